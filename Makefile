@@ -1,0 +1,27 @@
+# The two set-up commands: `make play` and `make test`. Both install what is missing first.
+JOBS ?= $(shell nproc)
+PLAY_ARGS ?=
+BENCH_FILTER ?= .
+
+.PHONY: play test deps build-release build-asan build-debug bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build-%: deps
+	@cmake --preset $* > /dev/null
+	@cmake --build --preset $* -j $(JOBS)
+
+play: build-release
+	@bash scripts/play.sh $(PLAY_ARGS)
+
+test: build-release build-asan
+	ctest --preset release
+	ASAN_OPTIONS=detect_leaks=1 ctest --preset asan
+	./build/release/skywheel assets check
+
+bench: build-release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_filter='$(BENCH_FILTER)'; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,22 @@
+# Every library comes from a Debian package; scripts/install-deps.sh installs them.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(Bullet REQUIRED)          # CMake's own module (Debian's config file has broken paths)
+find_package(OpenAL REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(glm REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+
+find_path(STB_INCLUDE_DIR stb_truetype.h PATHS /usr/include/stb REQUIRED)
+find_path(TWEENY_INCLUDE_DIR tweeny.h PATHS /usr/include/tweeny REQUIRED)
+
+set(SKYWHEEL_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+set(SKYWHEEL_FONT_BOLD_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+
+if(SKYWHEEL_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(SKYWHEEL_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

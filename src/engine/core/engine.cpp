@@ -1,0 +1,262 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine(EngineOptions options)
+    : options_(options),
+      random_(options.seed),
+      scheduler_(std::make_unique<Scheduler>()),
+      scenes_(),
+      previous_(current) {
+  current = this;
+  scenes_ = std::make_unique<Scenes>();
+}
+
+Engine::~Engine() {
+  for (auto& s : systems_) s.system->Shutdown();
+  scenes_->UnloadAll();
+  scenes_.reset();
+  pendingDestroy_.clear();
+  pendingStart_.clear();
+  // Systems go in reverse order of creation: later ones may use earlier ones.
+  while (!systems_.empty()) systems_.pop_back();
+  scheduler_.reset();
+  current = previous_;
+}
+
+Engine& Engine::Current() {
+  assert(current && "no engine is running");
+  return *current;
+}
+
+Engine* Engine::TryCurrent() { return current; }
+
+// --- behaviour lists ---
+
+void BehaviourList::Add(Behaviour& b) {
+  if (b.listSlot_[kind_] >= 0) return;
+  b.listSlot_[kind_] = static_cast<int>(items_.size());
+  items_.push_back(&b);
+}
+
+void BehaviourList::Remove(Behaviour& b) {
+  const int slot = b.listSlot_[kind_];
+  if (slot < 0) return;
+  items_[static_cast<std::size_t>(slot)] = nullptr;
+  b.listSlot_[kind_] = -1;
+  ++holes_;
+  if (walking_ == 0) Compact();
+}
+
+void BehaviourList::Compact() {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (Behaviour* b = items_[i]) {
+      b->listSlot_[kind_] = static_cast<int>(out);
+      items_[out++] = b;
+    }
+  }
+  items_.resize(out);
+  holes_ = 0;
+}
+
+void Engine::OnBehaviourEnabled(Behaviour& b) {
+  const std::uint32_t mask = b.type().callbackMask;
+  if (mask & kCallbackUpdate) update_.Add(b);
+  if (mask & kCallbackLateUpdate) lateUpdate_.Add(b);
+  if (mask & kCallbackPhysicsStep) physicsStep_.Add(b);
+  if (!b.started_ && !b.pendingStart_) {
+    b.pendingStart_ = true;
+    pendingStart_.emplace_back(&b);
+  }
+}
+
+void Engine::OnBehaviourDisabled(Behaviour& b) {
+  update_.Remove(b);
+  lateUpdate_.Remove(b);
+  physicsStep_.Remove(b);
+}
+
+void Engine::RunStarts() {
+  if (pendingStart_.empty()) return;
+  auto pending = std::move(pendingStart_);
+  pendingStart_.clear();
+  for (auto& ref : pending) {
+    Behaviour* b = ref.get();
+    if (!b) continue;
+    b->pendingStart_ = false;
+    if (b->started_) continue;
+    if (!b->isActiveAndEnabled()) continue;  // starts when it is next enabled
+    b->started_ = true;
+    b->OnStart();
+  }
+}
+
+// --- the frame ---
+
+void Engine::Frame(double realDeltaSeconds) {
+  const double realDt = realDeltaSeconds < 0 ? options_.frameStep : realDeltaSeconds;
+  TimeState& t = time_;
+  ++t.frameCount;
+  const double clamped = std::min(realDt, static_cast<double>(t.maximumDeltaTime));
+  t.unscaledDeltaTime = static_cast<float>(clamped);
+  t.deltaTime = static_cast<float>(clamped * t.timeScale);
+  t.unscaledTime += clamped;
+  t.realtimeSinceStartup += realDt;
+  t.time += t.deltaTime;
+
+  // 1. input
+  for (auto& s : systems_) s.system->BeginFrame();
+  // 2. starts
+  RunStarts();
+  // 3. physics at a fixed step
+  t.physicsAccumulator += t.deltaTime;
+  const double step = t.fixedDeltaTime;
+  while (t.physicsAccumulator + 1e-9 >= step && step > 0) {
+    t.physicsAccumulator -= step;
+    t.fixedTime += step;
+    t.inPhysicsStep = true;
+    physicsStep_.ForEach([](Behaviour& b) {
+      if (b.started_) b.OnPhysicsStep();
+    });
+    for (auto& s : systems_) s.system->PhysicsStep(static_cast<float>(step));
+    t.inPhysicsStep = false;
+  }
+  // 4. update
+  update_.ForEach([](Behaviour& b) {
+    if (b.started_) b.OnUpdate();
+  });
+  // 5. routines, delayed calls, tweens
+  scheduler_->Run(t);
+  for (auto& s : systems_) s.system->AfterUpdate();
+  // 6. late update
+  lateUpdate_.ForEach([](Behaviour& b) {
+    if (b.started_) b.OnLateUpdate();
+  });
+  // 7. render
+  for (auto& s : systems_) s.system->Render();
+  // 8. end of frame
+  RunPendingDestroys();
+  scenes_->ProcessPendingLoad();
+  for (auto& s : systems_) s.system->EndFrame();
+  frameEnded_.Raise();
+}
+
+void Engine::StepFrames(int frames) {
+  for (int i = 0; i < frames && !quitRequested_; ++i) Frame();
+}
+
+void Engine::StepSeconds(double seconds) {
+  const double end = time_.time + seconds - 1e-9;
+  while (time_.time < end && !quitRequested_) Frame();
+}
+
+void Engine::QueueDestroy(Object& object, double delaySeconds) {
+  pendingDestroy_.push_back({Ref<Object>(&object), time_.time + std::max(0.0, delaySeconds)});
+}
+
+void Engine::RunPendingDestroys() {
+  if (pendingDestroy_.empty()) return;
+  std::vector<PendingDestroy> due;
+  std::vector<PendingDestroy> later;
+  for (auto& p : pendingDestroy_) {
+    (p.dueTime <= time_.time + 1e-9 ? due : later).push_back(std::move(p));
+  }
+  pendingDestroy_ = std::move(later);
+  for (auto& p : due) {
+    Object* o = p.object.get();
+    if (!o) continue;
+    if (auto* so = dynamic_cast<SceneObject*>(o)) {
+      SceneObject::DestroyNow(*so);
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+      SceneObject::DestroyComponentNow(*c);
+    }
+  }
+}
+
+void Engine::DispatchApplicationEvent(bool pause, bool quit) {
+  std::vector<Ref<Behaviour>> all;
+  scenes_->VisitObjects([&](SceneObject& o) {
+    for (auto& c : o.components()) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled()) all.emplace_back(b);
+    }
+  });
+  for (auto& r : all) {
+    if (!r) continue;
+    if (quit) {
+      r->OnApplicationQuit();
+    } else {
+      r->OnApplicationPause(pause);
+    }
+  }
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  for (auto& s : systems_) s.system->ApplicationPause(paused);
+  DispatchApplicationEvent(paused, false);
+}
+
+void Engine::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  DispatchApplicationEvent(false, true);
+  quitting_.Raise();
+}
+
+// --- world.h ---
+
+SceneObject& CreateObject(std::string name) { return Engine::Current().scenes().active().CreateObject(std::move(name)); }
+
+SceneObject& Instantiate(const SceneObject& original, SceneObject* parent, bool worldPositionStays) {
+  auto copy = original.Clone();
+  if (parent) return parent->AdoptChild(std::move(copy), worldPositionStays);
+  // As a root the copy stands where the original stands in the world.
+  copy->transform().SetLocalPosition(original.transform().position());
+  copy->transform().SetLocalRotation(original.transform().rotation());
+  return Engine::Current().scenes().active().Adopt(std::move(copy));
+}
+
+SceneObject& Instantiate(const SceneObject& original, const glm::vec3& position, const glm::quat& rotation,
+                         SceneObject* parent) {
+  auto copy = original.Clone();
+  SceneObject* raw = copy.get();
+  // Placed before it wakes, so OnCreate sees its final position.
+  if (parent) {
+    raw->transform().SetLocalPosition(parent->transform().InverseTransformPoint(position));
+    raw->transform().SetLocalRotation(glm::inverse(parent->transform().rotation()) * rotation);
+    return parent->AdoptChild(std::move(copy), false);
+  }
+  raw->transform().SetLocalPosition(position);
+  raw->transform().SetLocalRotation(rotation);
+  return Engine::Current().scenes().active().Adopt(std::move(copy));
+}
+
+void Destroy(SceneObject* object, double delaySeconds) {
+  if (object) Engine::Current().QueueDestroy(*object, delaySeconds);
+}
+void Destroy(Component* component, double delaySeconds) {
+  if (component) Engine::Current().QueueDestroy(*component, delaySeconds);
+}
+void DestroyImmediate(SceneObject* object) {
+  if (object) SceneObject::DestroyNow(*object);
+}
+void DestroyImmediate(Component* component) {
+  if (component) SceneObject::DestroyComponentNow(*component);
+}
+void DontDestroyOnLoad(SceneObject& object) { Engine::Current().scenes().DontDestroyOnLoad(object); }
+void LoadScene(const std::string& name, LoadSceneMode mode) { Engine::Current().scenes().Load(name, mode); }
+SceneObject* Find(std::string_view name) { return Engine::Current().scenes().Find(name); }
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#pragma once
+// The engine instance: clock, scenes, scheduler, systems, and the frame loop of DESIGN.md.
+//
+// One Engine is current at a time (tests make a fresh one per case). Subsystems such as physics,
+// rendering, audio and tweens plug in as Systems that are called at fixed points of the frame.
+#include <cstdint>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/schedule/scheduler.h"
+
+namespace engine {
+
+class Behaviour;
+
+// A part of the engine that takes part in the frame. Every hook is optional.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void BeginFrame() {}                 // 1. platform events become this frame's input
+  virtual void PhysicsStep(float /*dt*/) {}    // 3. after OnPhysicsStep: simulate, deliver contacts
+  virtual void AfterUpdate() {}                // 5. after routines: tweens, animators, audio fades
+  virtual void Render() {}                     // 7.
+  virtual void EndFrame() {}                   // 8. after deferred destroys and scene loads
+  virtual void ApplicationPause(bool /*paused*/) {}
+  // Before the scenes are torn down when the engine shuts down.
+  virtual void Shutdown() {}
+};
+
+// Behaviours that take one per-frame callback; tolerant of changes while it is walked.
+class BehaviourList {
+ public:
+  explicit BehaviourList(int kind) : kind_(kind) {}
+  void Add(Behaviour& b);
+  void Remove(Behaviour& b);
+  template <class F>
+  void ForEach(F&& f) {
+    ++walking_;
+    const std::size_t n = items_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (Behaviour* b = items_[i]) f(*b);
+    }
+    --walking_;
+    if (walking_ == 0 && holes_ > 0) Compact();
+  }
+  std::size_t size() const { return items_.size() - holes_; }
+
+ private:
+  void Compact();
+  int kind_;
+  std::vector<Behaviour*> items_;
+  std::size_t holes_ = 0;
+  int walking_ = 0;
+};
+
+struct EngineOptions {
+  double frameStep = 1.0 / 60.0;  // game and real seconds per frame when no real time is given
+  std::uint32_t seed = 0;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  TimeState& time() { return time_; }
+  Scenes& scenes() { return *scenes_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  RandomState& random() { return random_; }
+  const EngineOptions& options() const { return options_; }
+
+  template <class S, class... Args>
+  S& AddSystem(Args&&... args) {
+    auto system = std::make_unique<S>(std::forward<Args>(args)...);
+    S& ref = *system;
+    systems_.push_back({typeid(S), std::move(system)});
+    return ref;
+  }
+  template <class S>
+  S* GetSystem() const {
+    for (const auto& entry : systems_) {
+      if (auto* s = dynamic_cast<S*>(entry.system.get())) return s;
+    }
+    return nullptr;
+  }
+
+  // One frame; `realDeltaSeconds` < 0 uses the fixed frame step (headless, tests).
+  void Frame(double realDeltaSeconds = -1);
+  void StepFrames(int frames);
+  // Runs whole frames until at least `seconds` of game time passed.
+  void StepSeconds(double seconds);
+
+  void SetApplicationPaused(bool paused);
+  bool applicationPaused() const { return paused_; }
+  // Asks the platform loop to stop after this frame; raises quitting once.
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+  Event<>& quitting() { return quitting_; }
+  // Raised at the very end of every frame.
+  Event<>& frameEnded() { return frameEnded_; }
+
+  // Destroy at the end of the frame (or after `delaySeconds`). Idempotent.
+  void QueueDestroy(Object& object, double delaySeconds = 0);
+  void RunPendingDestroys();
+
+  // --- used by components ---
+  void OnBehaviourEnabled(Behaviour& b);
+  void OnBehaviourDisabled(Behaviour& b);
+  BehaviourList& updateList() { return update_; }
+
+ private:
+  void RunStarts();
+  void DispatchApplicationEvent(bool pause, bool quit);
+
+  EngineOptions options_;
+  TimeState time_;
+  RandomState random_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<Scenes> scenes_;
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<System> system;
+  };
+  std::vector<SystemEntry> systems_;
+  BehaviourList update_{0};
+  BehaviourList lateUpdate_{1};
+  BehaviourList physicsStep_{2};
+  std::vector<Ref<Behaviour>> pendingStart_;
+  struct PendingDestroy {
+    Ref<Object> object;
+    double dueTime;
+  };
+  std::vector<PendingDestroy> pendingDestroy_;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  Event<> quitting_;
+  Event<> frameEnded_;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#include "support/test_world.h"
+
+#include <vector>
+
+namespace testing_support {
+
+namespace {
+std::vector<std::function<void()>>& Resets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+}  // namespace
+
+void AddStaticReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+
+void ResetStatics() {
+  for (auto& r : Resets()) r();
+}
+
+void TestWorld::SetUp() {
+  engine::Log::ClearCapture();
+  ResetStatics();
+  engine_ = std::make_unique<engine::Engine>();
+  ConfigureEngine(*engine_);
+}
+
+void TestWorld::TearDown() {
+  engine_.reset();
+  ResetStatics();
+}
+
+void TestWorld::Restart() {
+  engine_.reset();
+  ResetStatics();
+  engine_ = std::make_unique<engine::Engine>();
+  ConfigureEngine(*engine_);
+}
+
+}  // namespace testing_support
