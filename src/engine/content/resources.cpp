@@ -1,0 +1,105 @@
+#include "engine/content/resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+struct ResourceState {
+  std::filesystem::path root;
+  bool rootSet = false;
+  std::map<std::string, nlohmann::json, std::less<>> jsonCache;
+};
+ResourceState& State() {
+  static ResourceState s;
+  return s;
+}
+
+std::filesystem::path DefaultRoot() {
+  if (const char* env = std::getenv("SKYWHEEL_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+      if (std::filesystem::is_directory(dir / "assets", ec)) return dir / "assets";
+      if (dir == dir.root_path()) break;
+    }
+  }
+  return "assets";
+}
+
+// Resource paths are relative names inside the assets folder: no absolute paths, no "..".
+bool SafeResourcePath(std::string_view p) {
+  if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= p.size()) {
+    const std::size_t slash = p.find('/', start);
+    const std::string_view part = p.substr(start, slash == std::string_view::npos ? p.size() - start : slash - start);
+    if (part == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+}  // namespace
+
+void Resources::SetRoot(const std::filesystem::path& root) {
+  State().root = root;
+  State().rootSet = true;
+  ClearCache();
+}
+
+const std::filesystem::path& Resources::Root() {
+  auto& s = State();
+  if (!s.rootSet) {
+    s.root = DefaultRoot();
+    s.rootSet = true;
+  }
+  return s.root;
+}
+
+std::optional<std::filesystem::path> Resources::Locate(std::string_view resourcePath,
+                                                       const std::vector<std::string>& extensions) {
+  if (!SafeResourcePath(resourcePath)) return std::nullopt;
+  std::error_code ec;
+  for (const auto& ext : extensions) {
+    auto candidate = Root() / (std::string(resourcePath) + ext);
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> Resources::ReadBytes(std::string_view resourcePath,
+                                                              const std::vector<std::string>& extensions) {
+  auto file = Locate(resourcePath, extensions);
+  if (!file) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<nlohmann::json> Resources::LoadJson(std::string_view resourcePath) {
+  auto& cache = State().jsonCache;
+  if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
+  auto bytes = ReadBytes(resourcePath, {".json"});
+  if (!bytes) {
+    Log::Error("Resource not found: '" + std::string(resourcePath) + "'");
+    return std::nullopt;
+  }
+  auto parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+  if (parsed.is_discarded()) {
+    Log::Error("Resource '" + std::string(resourcePath) + "' is not valid JSON");
+    return std::nullopt;
+  }
+  cache.emplace(std::string(resourcePath), parsed);
+  return parsed;
+}
+
+void Resources::ClearCache() { State().jsonCache.clear(); }
+
+}  // namespace engine
