@@ -1,24 +1,38 @@
 #include "app/command_line.h"
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
+#include "app/commands.h"
 
 namespace skywheel {
 
 namespace {
-struct Options {
-  bool headless = false;
-  int frames = 600;
-  unsigned seed = 0;
-  std::string dataDir;
-  std::vector<std::string> positional;
-};
+
+const char* kUsage = R"(Skywheel: roll a unicycle along a winding road in the sky.
+
+Usage:
+  skywheel [options]                     play in a window
+  skywheel --headless --frames N         play without window or audio device, N frames of 1/60 s
+  skywheel prefs list                    show every stored preference
+  skywheel prefs get KEY                 show one preference
+  skywheel prefs set KEY int|float|string VALUE
+  skywheel prefs delete KEY              remove one preference
+  skywheel prefs reset                   remove every preference (saved progress included)
+  skywheel assets check                  load every template, scene and asset; report all faults
+
+Options (before or after a subcommand):
+  --headless             no window, no audio device; fixed 1/60 s frames; prints a summary
+  --frames N             frames to run (headless default 600)
+  --seed S               seed of the shared random generator (same seed + same input = same run)
+  --data-dir DIR         folder of the preference store (default: the per-user data folder)
+  --screenshot PATH      render offscreen and save the last frame as a PNG
+  --size WxH             size of the picture or window in pixels (default 540x960)
+  --help                 this text
+
+Exit codes: 0 success, 1 a user error (bad option, unknown key, bad value), 2 an internal failure.
+)";
 
 bool ParseInt(const std::string& text, long long& out) {
   try {
@@ -29,42 +43,64 @@ bool ParseInt(const std::string& text, long long& out) {
     return false;
   }
 }
+
+int UserError(const std::string& message) {
+  std::fprintf(stderr, "skywheel: %s\n(see skywheel --help)\n", message.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  Options o;
+  CommonOptions common;
+  PlayOptions play;
+  std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](const char* flag) -> std::string {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "skywheel: %s needs a value\n", flag);
-        std::exit(1);
-      }
-      return argv[++i];
+    const std::string a = argv[i];
+    auto needValue = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
     };
+    std::string v;
     long long n = 0;
-    if (a == "--headless") {
-      o.headless = true;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--headless") {
+      play.headless = true;
     } else if (a == "--frames") {
-      if (!ParseInt(value("--frames"), n) || n < 0) return std::fprintf(stderr, "skywheel: bad --frames\n"), 1;
-      o.frames = static_cast<int>(n);
+      if (!needValue(v) || !ParseInt(v, n) || n < 0 || n > 100000000) return UserError("--frames needs a whole number >= 0");
+      play.frames = static_cast<int>(n);
     } else if (a == "--seed") {
-      if (!ParseInt(value("--seed"), n)) return std::fprintf(stderr, "skywheel: bad --seed\n"), 1;
-      o.seed = static_cast<unsigned>(n);
+      if (!needValue(v) || !ParseInt(v, n) || n < 0 || n > 0xFFFFFFFFll) return UserError("--seed needs a whole number >= 0");
+      common.seed = static_cast<unsigned>(n);
     } else if (a == "--data-dir") {
-      o.dataDir = value("--data-dir");
+      if (!needValue(v) || v.empty()) return UserError("--data-dir needs a folder");
+      common.dataDir = v;
+    } else if (a == "--screenshot") {
+      if (!needValue(v) || v.empty()) return UserError("--screenshot needs a file name");
+      play.screenshot = v;
+    } else if (a == "--size") {
+      int w = 0, h = 0;
+      char extra = 0;
+      if (!needValue(v) || std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 16 || h < 16 || w > 8192 ||
+          h > 8192)
+        return UserError("--size needs WIDTHxHEIGHT, e.g. 1080x1920");
+      play.width = w;
+      play.height = h;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return UserError("unknown option '" + a + "'");
     } else {
-      o.positional.push_back(a);
+      words.push_back(a);
     }
   }
-  engine::EngineOptions eo;
-  eo.seed = o.seed;
-  engine::Engine e(eo);
-  const auto start = std::chrono::steady_clock::now();
-  e.StepFrames(o.frames);
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("headless: %d frames, %.2f s game time, %.3f s wall time\n", e.time().frameCount, e.time().time, wall);
-  return 0;
+  if (words.empty()) return RunPlayCommand(play, common);
+  const std::string command = words.front();
+  std::vector<std::string> rest(words.begin() + 1, words.end());
+  if (command == "prefs") return RunPrefsCommand(rest, common);
+  if (command == "assets") return RunAssetsCommand(rest, common);
+  return UserError("unknown command '" + command + "'");
 }
 
 }  // namespace skywheel

@@ -10,6 +10,17 @@ struct CommonOptions {
   unsigned seed = 0;    // --seed
 };
 
+struct PlayOptions {
+  bool headless = false;
+  int frames = -1;          // headless: frames to run (-1 = 600); windowed: -1 = until closed
+  std::string screenshot;   // --screenshot PATH: render offscreen and save the last frame as PNG
+  int width = 540;          // --size WxH
+  int height = 960;
+};
+
+// Plays the game: in a window, or headless at a fixed 1/60 s per frame with a one-line summary.
+int RunPlayCommand(const PlayOptions& play, const CommonOptions& options);
+
 // `skywheel prefs list|get|set|delete|reset ...`; args are the words after "prefs".
 int RunPrefsCommand(const std::vector<std::string>& args, const CommonOptions& options);
 // `skywheel assets check`; loads every template, scene and asset and reports all faults.
