@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/static_reset.h"
+
 namespace testing_support {
 
 namespace {
@@ -14,6 +16,7 @@ std::vector<std::function<void()>>& Resets() {
 void AddStaticReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 
 void ResetStatics() {
+  engine::StaticResets::RunAll();
   for (auto& r : Resets()) r();
 }
 

@@ -4,6 +4,8 @@
 #include <cassert>
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/core/static_reset.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -19,6 +21,9 @@ Engine::Engine(EngineOptions options)
       scenes_(),
       previous_(current) {
   current = this;
+  // A new engine is a new launch: statics of the game and toolkit start clean.
+  StaticResets::RunAll();
+  Screen::Reset();
   scenes_ = std::make_unique<Scenes>();
 }
 

@@ -49,6 +49,11 @@ struct FieldInfo {
   // For Ref<T> and std::vector<Ref<T>>: does an object satisfy T? (the loader checks what it binds)
   std::function<bool(Object*)> acceptsTarget;
   bool isRefList = false;
+  // For Ref<T> (always one slot) and std::vector<Ref<T>>: read and bind referenced objects by slot,
+  // so the content loader can fill reference fields without knowing T. setRef grows a list.
+  std::size_t (*refCount)(const void* field) = nullptr;
+  Object* (*getRef)(const void* field, std::size_t index) = nullptr;
+  void (*setRef)(void* field, std::size_t index, Object* target) = nullptr;
   // Enumerations are stored as whole numbers.
   bool isEnum = false;
   std::int64_t (*getEnum)(const void*) = nullptr;
@@ -88,6 +93,9 @@ class TypeBuilder {
       using Target = typename IsRef<M>::Target;
       f.remap = [](void* field, const RefRemap& map) { RemapOne(*static_cast<M*>(field), map); };
       f.acceptsTarget = [](Object* o) { return o == nullptr || dynamic_cast<Target*>(o) != nullptr; };
+      f.refCount = [](const void*) -> std::size_t { return 1; };
+      f.getRef = [](const void* field, std::size_t) { return static_cast<const M*>(field)->rawObject(); };
+      f.setRef = [](void* field, std::size_t, Object* o) { static_cast<M*>(field)->RebindTo(o); };
     } else if constexpr (IsVector<M>::value) {
       using Element = typename M::value_type;
       if constexpr (IsRef<Element>::value) {
@@ -97,6 +105,13 @@ class TypeBuilder {
           for (auto& r : *static_cast<M*>(field)) RemapOne(r, map);
         };
         f.acceptsTarget = [](Object* o) { return o == nullptr || dynamic_cast<Target*>(o) != nullptr; };
+        f.refCount = [](const void* field) { return static_cast<const M*>(field)->size(); };
+        f.getRef = [](const void* field, std::size_t i) { return (*static_cast<const M*>(field))[i].rawObject(); };
+        f.setRef = [](void* field, std::size_t i, Object* o) {
+          auto& list = *static_cast<M*>(field);
+          if (list.size() <= i) list.resize(i + 1);
+          list[i].RebindTo(o);
+        };
       }
     } else if constexpr (std::is_enum_v<M>) {
       f.isEnum = true;

@@ -1,0 +1,28 @@
+#pragma once
+// Raises Tick once per period until disposed. The period is `tickPerSecond` seconds, the name
+// notwithstanding (0.5 = a tick every half second).
+#include "brim/core/simple_subject.h"
+#include "engine/core/event.h"
+
+namespace Brim::Core {
+
+class Ticker {
+ public:
+  explicit Ticker(float tickPerSecond);
+  ~Ticker() = default;  // the owner disposes: an undisposed ticker keeps ticking
+  Ticker(const Ticker&) = delete;
+  Ticker& operator=(const Ticker&) = delete;
+
+  void Dispose();
+
+  SimpleSubject& Tick() { return *tick_; }
+  float tickPerSecond() const { return tickPerSecond_; }
+
+ private:
+  // Shared with the timer's callback, which may outlive this object until disposed.
+  std::shared_ptr<SimpleSubject> tick_;
+  float tickPerSecond_;
+  engine::CompositeDisposable disposable;
+};
+
+}  // namespace Brim::Core
