@@ -1,5 +1,6 @@
 # One library per folder. Sources are picked up from the folder, so adding a file needs no edit here.
-set(SKYWHEEL_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# -Wrestrict: g++ 12 reports false positives inside std::string at -O3 (a known compiler bug).
+set(SKYWHEEL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-restrict)
 
 function(skywheel_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -28,6 +29,9 @@ endfunction()
 function(skywheel_test name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()  # an empty test folder
+  endif()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${SKYWHEEL_WARNINGS})
   target_link_libraries(${name} PRIVATE skywheel_testing ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
