@@ -10,6 +10,7 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 
 find_path(STB_INCLUDE_DIR stb_truetype.h PATHS /usr/include/stb REQUIRED)
 find_path(TWEENY_INCLUDE_DIR tweeny.h PATHS /usr/include/tweeny REQUIRED)
+find_library(B64_LIBRARY b64 REQUIRED)   # libb64-dev: Base64 of stored objects
 
 set(SKYWHEEL_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 set(SKYWHEEL_FONT_BOLD_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)

@@ -6,10 +6,12 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libepoxy-dev libbullet-dev libopenal-dev libstb-dev
-  nlohmann-json3-dev libglm-dev libtweeny-dev
+  nlohmann-json3-dev libglm-dev libtweeny-dev libb64-dev
+  libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core sox libsox-fmt-all
   libclang-rt-14-dev
+  libgl1-mesa-dri libegl-mesa0
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/static_reset.h"
+#include "engine/prefs/prefs_system.h"
 
 namespace testing_support {
 
@@ -24,6 +25,8 @@ void TestWorld::SetUp() {
   engine::Log::ClearCapture();
   ResetStatics();
   engine_ = std::make_unique<engine::Engine>();
+  engine::PrefsSystem::Install(*engine_, engine::PrefsStore::InMemory(&prefsFile_));
+  engine_->AddSystem<engine::AudioSystem>(audioOutput());
   ConfigureEngine(*engine_);
 }
 
@@ -36,6 +39,8 @@ void TestWorld::Restart() {
   engine_.reset();
   ResetStatics();
   engine_ = std::make_unique<engine::Engine>();
+  engine::PrefsSystem::Install(*engine_, engine::PrefsStore::InMemory(&prefsFile_));
+  engine_->AddSystem<engine::AudioSystem>(audioOutput());
   ConfigureEngine(*engine_);
 }
 

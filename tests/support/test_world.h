@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_system.h"
+#include "engine/audio/silent_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
 
 namespace testing_support {
 
@@ -30,7 +33,14 @@ class TestWorld : public ::testing::Test {
   // Tears the engine down and makes a new one (a relaunch, for persistence tests).
   void Restart();
   virtual void ConfigureEngine(engine::Engine&) {}
+  // Every test engine has audio; by default silent, recording what played (recordedAudio()).
+  virtual engine::AudioOutput audioOutput() const { return engine::AudioOutput::Silent; }
+  engine::AudioSystem& audio() { return *engine_->GetSystem<engine::AudioSystem>(); }
+  // Null when audioOutput() chose another backend.
+  engine::SilentAudioBackend* recordedAudio() { return audio().silent(); }
 
+  // The "file" of the in-memory preference store: it outlives Restart(), as a file would.
+  engine::PrefsMemoryFile prefsFile_;
   std::unique_ptr<engine::Engine> engine_;
 };
 

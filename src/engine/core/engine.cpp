@@ -211,6 +211,7 @@ void Engine::SetApplicationPaused(bool paused) {
   paused_ = paused;
   for (auto& s : systems_) s.system->ApplicationPause(paused);
   DispatchApplicationEvent(paused, false);
+  for (auto& s : systems_) s.system->AfterApplicationPause(paused);
 }
 
 void Engine::Quit() {

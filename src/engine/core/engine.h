@@ -28,6 +28,8 @@ class System {
   virtual void Render() {}                     // 7.
   virtual void EndFrame() {}                   // 8. after deferred destroys and scene loads
   virtual void ApplicationPause(bool /*paused*/) {}
+  // After the behaviours' OnApplicationPause, so what they changed can still be saved.
+  virtual void AfterApplicationPause(bool /*paused*/) {}
   // Before the scenes are torn down when the engine shuts down.
   virtual void Shutdown() {}
 };

@@ -1,0 +1,26 @@
+#pragma once
+// Where the preference store lives: the per-user data folder of the platform, or a folder the
+// player chose with --data-dir.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/prefs/prefs_store.h"
+
+namespace engine {
+
+// The platform's per-user data folder for the game (e.g. ~/.local/share/skywheel/); none when
+// the platform has no such folder.
+std::optional<std::filesystem::path> DefaultPrefsFolder();
+
+// The folder to use: `overrideFolder` when not empty, else the default. Nothing and `error`
+// when there is no folder at all.
+std::optional<std::filesystem::path> ResolvePrefsFolder(const std::string& overrideFolder,
+                                                        std::string& error);
+
+// The game's store: the file in the resolved folder; when that cannot be had, an in-memory store
+// (so the game still runs) and an error in the log saying progress will not be kept.
+std::unique_ptr<PrefsStore> OpenPlayerPrefs(const std::string& overrideFolder);
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// The preference store: integer, float and text entries by key, kept in one file of the per-user
+// data folder (or in memory, for tests).
+//
+// Nothing is lost: the file is always replaced atomically, a file that cannot be read is moved
+// aside (kept under a new name) before the store starts empty, and a file with some unreadable
+// entries is copied aside while the readable ones are kept. Changes stay in memory until Flush();
+// the PrefsSystem flushes at the end of every frame that changed something.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/prefs_format.h"
+
+namespace engine {
+
+// Stands in for the file of an in-memory store; outlives stores so a test can "relaunch".
+struct PrefsMemoryFile {
+  std::optional<std::string> content;  // none: no file yet
+  int writes = 0;
+};
+
+struct PrefsOpenOptions {
+  // Reads only: a bad file is reported but left where it is, and Flush() refuses.
+  bool readOnly = false;
+};
+
+class PrefsStore {
+ public:
+  static constexpr const char* kFileName = "prefs.json";
+
+  // A store that keeps nothing beyond its own life, or keeps its content in `file`.
+  static std::unique_ptr<PrefsStore> InMemory(PrefsMemoryFile* file = nullptr);
+  // The store kept in `folder`/prefs.json; the folder is created when missing. Nothing and
+  // `error` when the folder cannot be made or used.
+  static std::unique_ptr<PrefsStore> OpenFolder(const std::filesystem::path& folder,
+                                                const PrefsOpenOptions& options, std::string& error);
+
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  bool HasKey(std::string_view key) const;
+  std::optional<PrefsType> TypeOf(std::string_view key) const;
+  const PrefsValue* Find(std::string_view key) const;
+  // A key that is absent, or holds another type, reads as the default.
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  // Keys must be valid UTF-8 (they are JSON keys in the file); others are refused with an error.
+  bool SetInt(std::string_view key, std::int32_t value);
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
+  bool Set(std::string_view key, PrefsValue value);
+  // Whether the key was there.
+  bool DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes the entries if anything changed since the last write. False (and an error logged) when
+  // the write failed; the changes stay pending.
+  bool Flush();
+  // Flush() unless the last attempt failed and nothing changed since (no retry storm each frame).
+  bool FlushIfChanged();
+  bool dirty() const { return dirty_; }
+
+  const PrefsEntries& entries() const { return entries_; }
+  // The file the store keeps (empty for memory).
+  const std::filesystem::path& path() const { return path_; }
+  // Where the store lives, for messages.
+  std::string location() const;
+  // Where an unreadable file was set aside at open, if it was.
+  const std::optional<std::filesystem::path>& setAside() const { return setAside_; }
+  // False when writes are refused: read-only, or a bad file could not be set aside (so writing would destroy
+  // it).
+  bool writable() const { return writable_; }
+
+ private:
+  PrefsStore() = default;
+  void LoadText(const std::string* text, const std::string& where, const std::string& readError);
+  bool MarkChanged();
+
+  PrefsEntries entries_;
+  std::filesystem::path path_;
+  PrefsMemoryFile* memory_ = nullptr;
+  bool fileBacked_ = false;
+  bool writable_ = true;
+  bool dirty_ = false;
+  bool lastFlushFailed_ = false;
+  bool readOnly_ = false;
+  std::optional<std::filesystem::path> setAside_;
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include "game/data/player_data_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/static_reset.h"
+#include "engine/prefs/player_prefs.h"
+#include "game/data/prefs_util.h"
+
+namespace {
+
+// Enough of a bad text to recognise it in the log.
+std::string Excerpt(const std::string& text) {
+  constexpr std::size_t kMax = 80;
+  return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
+}
+
+// "<key>.corrupt", or "<key>.corrupt.2", ... when an earlier copy is still there.
+std::string FreeCorruptKey(const std::string& key) {
+  std::string candidate = key + ".corrupt";
+  for (int n = 2; engine::PlayerPrefs::HasKey(candidate); ++n)
+    candidate = key + ".corrupt." + std::to_string(n);
+  return candidate;
+}
+
+}  // namespace
+
+PlayerDataManager::PlayerDataManager() : onSave_(std::make_unique<Brim::Core::SimpleSubject>()) {}
+
+void PlayerDataManager::Load() {
+  const std::string key = GetSaveKey();
+  const std::string text = PrefsUtil::GetString(key, "");
+  bool loaded = false;
+  if (!text.empty()) {
+    std::string error;
+    if (auto record = PlayerTransaction::FromJson(text, error)) {
+      if (record->currentStage < 1) {
+        engine::Log::Warning("player data \"" + key + "\" has stage " + std::to_string(record->currentStage) +
+                             "; loading stage 1");
+        record->currentStage = 1;
+      }
+      data = *record;
+      loaded = true;
+    } else {
+      // The fresh record below would overwrite the player's progress: keep the text first.
+      const std::string corruptKey = FreeCorruptKey(key);
+      engine::PlayerPrefs::SetString(corruptKey, text);
+      engine::Log::Error("player data \"" + key + "\" is not a record (" + error + "): " + Excerpt(text) +
+                         "; kept it as \"" + corruptKey + "\" and starting a fresh record");
+    }
+  }
+  if (!loaded) {
+    data = PlayerTransaction();
+    Save();
+  }
+  onSave_->OnNext();
+}
+
+void PlayerDataManager::Save() {
+  engine::PlayerPrefs::SetString(GetSaveKey(), data.ToJson());
+  onSave_->OnNext();
+}
+
+void PlayerDataManager::Delete() {
+  engine::PlayerPrefs::DeleteKey(GetSaveKey());
+  Load();
+}
+
+RealPlayerDataManager::RealPlayerDataManager() { Load(); }
+
+std::unique_ptr<RealPlayerDataManager> RealPlayerDataManager::Instance() {
+  auto manager = std::make_unique<RealPlayerDataManager>();
+  manager->Load();
+  return manager;
+}
+
+TestPlayerDataManager::TestPlayerDataManager() {
+  Load();
+  Delete();
+}
+
+std::unique_ptr<PlayerDataManager> PlayerDataManagerReference::instance;
+std::vector<std::unique_ptr<PlayerDataManager>> PlayerDataManagerReference::retired;
+
+void PlayerDataManagerReference::Replace(std::unique_ptr<PlayerDataManager> manager) {
+  // A new engine (a launch, a test) starts without a manager.
+  engine::StaticResets::Add(&instance, &PlayerDataManagerReference::Reset);
+  if (instance) retired.push_back(std::move(instance));
+  instance = std::move(manager);
+}
+
+void PlayerDataManagerReference::Reset() {
+  instance.reset();
+  retired.clear();
+}
+
+void PlayerDataManagerReference::StartRealMode() { Replace(std::make_unique<RealPlayerDataManager>()); }
+
+PlayerDataManager& PlayerDataManagerReference::GetInstance() {
+  if (!instance) Replace(std::make_unique<TestPlayerDataManager>());
+  return *instance;
+}

@@ -1,0 +1,160 @@
+#include "game/data/player_data_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/prefs/player_prefs.h"
+#include "support/test_world.h"
+
+namespace {
+
+using engine::PlayerPrefs;
+
+constexpr const char* kFresh = "{\"currentStage\":1,\"numberOfCoins\":0,\"noAds\":false}";
+
+class PlayerDataTest : public testing_support::TestWorld {
+ protected:
+  int CountSaves(PlayerDataManager& manager, void (*action)(PlayerDataManager&)) {
+    int count = 0;
+    auto subscription = manager.OnSave().Subscribe([&] { ++count; });
+    action(manager);
+    subscription.Dispose();
+    return count;
+  }
+};
+
+TEST_F(PlayerDataTest, FirstStartStoresAFreshRecord) {
+  PlayerDataManagerReference::StartRealMode();
+  auto& manager = PlayerDataManagerReference::GetInstance();
+  EXPECT_EQ(manager.GetSaveKey(), "PlayerData");
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerData"), kFresh);
+  EXPECT_EQ(manager.data, PlayerTransaction());
+  EXPECT_EQ(manager.data.currentStage, 1);
+
+  // A load that had to make the record tells twice: once from its save, once at its end.
+  PlayerPrefs::DeleteKey("PlayerData");
+  EXPECT_EQ(CountSaves(manager, [](PlayerDataManager& m) { m.Load(); }), 2);
+  EXPECT_EQ(CountSaves(manager, [](PlayerDataManager& m) { m.Load(); }), 1);
+  EXPECT_EQ(CountSaves(manager, [](PlayerDataManager& m) { m.Save(); }), 1);
+}
+
+TEST_F(PlayerDataTest, AStoredRecordLoadsAndAWinIsSaved) {
+  PlayerPrefs::SetString("PlayerData", "{\"currentStage\":7,\"numberOfCoins\":120,\"noAds\":true}");
+  PlayerDataManagerReference::StartRealMode();
+  auto& manager = PlayerDataManagerReference::GetInstance();
+  EXPECT_EQ(manager.data.currentStage, 7);
+  EXPECT_EQ(manager.data.numberOfCoins, 120);
+  EXPECT_TRUE(manager.data.noAds);
+
+  manager.data.currentStage += 1;
+  manager.data.numberOfCoins += 100;
+  manager.Save();
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerData"),
+            "{\"currentStage\":8,\"numberOfCoins\":220,\"noAds\":true}");
+}
+
+TEST_F(PlayerDataTest, TheRecordSurvivesARelaunch) {
+  PlayerDataManagerReference::StartRealMode();
+  PlayerDataManagerReference::GetInstance().data.numberOfCoins = 55;
+  PlayerDataManagerReference::GetInstance().Save();
+  StepFrames(1);
+  Restart();
+  PlayerDataManagerReference::StartRealMode();
+  EXPECT_EQ(PlayerDataManagerReference::GetInstance().data.numberOfCoins, 55);
+}
+
+TEST_F(PlayerDataTest, MissingMembersKeepTheirDefaults) {
+  PlayerPrefs::SetString("PlayerData", "{\"numberOfCoins\":5,\"extra\":[1]}");
+  PlayerDataManagerReference::StartRealMode();
+  const auto& data = PlayerDataManagerReference::GetInstance().data;
+  EXPECT_EQ(data.currentStage, 1);
+  EXPECT_EQ(data.numberOfCoins, 5);
+  EXPECT_FALSE(PlayerPrefs::HasKey("PlayerData.corrupt"));
+}
+
+TEST_F(PlayerDataTest, DeleteResetsToAFreshRecordAtOnce) {
+  PlayerPrefs::SetString("PlayerData", "{\"currentStage\":4,\"numberOfCoins\":10,\"noAds\":false}");
+  PlayerDataManagerReference::StartRealMode();
+  auto& manager = PlayerDataManagerReference::GetInstance();
+  manager.Delete();
+  EXPECT_EQ(manager.data, PlayerTransaction());
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerData"), kFresh);
+}
+
+TEST_F(PlayerDataTest, BeforeRealModeATestManagerStartsFresh) {
+  PlayerPrefs::SetString("TestSaveData", "{\"currentStage\":9,\"numberOfCoins\":1,\"noAds\":false}");
+  PlayerDataManager& test = PlayerDataManagerReference::GetInstance();
+  EXPECT_EQ(test.GetSaveKey(), "TestSaveData");
+  EXPECT_EQ(test.data, PlayerTransaction());
+  EXPECT_EQ(PlayerPrefs::GetString("TestSaveData"), kFresh);
+  EXPECT_EQ(&PlayerDataManagerReference::GetInstance(), &test);
+
+  PlayerDataManagerReference::StartRealMode();
+  EXPECT_EQ(PlayerDataManagerReference::GetInstance().GetSaveKey(), "PlayerData");
+  // The kept test manager is still alive and still writes under its own key.
+  test.data.numberOfCoins = 3;
+  test.Save();
+  EXPECT_EQ(PlayerPrefs::GetString("TestSaveData"),
+            "{\"currentStage\":1,\"numberOfCoins\":3,\"noAds\":false}");
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerData"), kFresh);
+}
+
+TEST_F(PlayerDataTest, ANewEngineStartsWithoutAManager) {
+  PlayerDataManagerReference::StartRealMode();
+  Restart();
+  EXPECT_EQ(PlayerDataManagerReference::GetInstance().GetSaveKey(), "TestSaveData");
+}
+
+TEST_F(PlayerDataTest, RealManagerFactoryLoads) {
+  PlayerPrefs::SetString("PlayerData", "{\"currentStage\":3}");
+  auto manager = RealPlayerDataManager::Instance();
+  EXPECT_EQ(manager->data.currentStage, 3);
+}
+
+class CorruptPlayerData : public PlayerDataTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CorruptPlayerData, IsKeptAsideBeforeAFreshRecordReplacesIt) {
+  PlayerPrefs::SetString("PlayerData", GetParam());
+  PlayerDataManagerReference::StartRealMode();
+  EXPECT_EQ(PlayerDataManagerReference::GetInstance().data, PlayerTransaction());
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerData"), kFresh);
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerData.corrupt"), GetParam());
+  EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "PlayerData.corrupt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CorruptPlayerData,
+                         ::testing::Values("not json", "{\"currentStage\":", "[1,2]", "null", "7",
+                                           "{\"currentStage\":\"7\"}", "{\"currentStage\":2.5}",
+                                           "{\"currentStage\":99999999999}",
+                                           "{\"numberOfCoins\":-2147483649}", "{\"numberOfCoins\":null}",
+                                           "{\"noAds\":1}", "{\"noAds\":\"true\"}"));
+
+TEST_F(PlayerDataTest, ASecondCorruptionKeepsTheFirstCopy) {
+  PlayerPrefs::SetString("PlayerData", "first");
+  PlayerDataManagerReference::StartRealMode();
+  PlayerPrefs::SetString("PlayerData", "second");
+  PlayerDataManagerReference::GetInstance().Load();
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerData.corrupt"), "first");
+  EXPECT_EQ(PlayerPrefs::GetString("PlayerData.corrupt.2"), "second");
+}
+
+struct StageCase {
+  int stored;
+  int loaded;
+  bool warns;
+};
+
+class StoredStage : public PlayerDataTest, public ::testing::WithParamInterface<StageCase> {};
+
+TEST_P(StoredStage, BelowOneLoadsAsOneWithAWarning) {
+  PlayerPrefs::SetString("PlayerData", "{\"currentStage\":" + std::to_string(GetParam().stored) + "}");
+  PlayerDataManagerReference::StartRealMode();
+  EXPECT_EQ(PlayerDataManagerReference::GetInstance().data.currentStage, GetParam().loaded);
+  EXPECT_EQ(engine::Log::Contains(engine::LogLevel::Warning, "stage"), GetParam().warns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredStage,
+                         ::testing::Values(StageCase{0, 1, true}, StageCase{-5, 1, true},
+                                           StageCase{-2147483647 - 1, 1, true}, StageCase{1, 1, false},
+                                           StageCase{2147483647, 2147483647, false}));
+
+}  // namespace
