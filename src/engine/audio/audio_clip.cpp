@@ -1,0 +1,209 @@
+#include "engine/audio/audio_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+// The decoder's header leaves short macro names behind; keep them out of everything below.
+#undef L
+#undef C
+#undef R
+#undef CHECK
+
+#include "engine/content/resources.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<std::int16_t> samples)
+    : name_(std::move(name)),
+      channels_(channels),
+      frequency_(frequency),
+      frames_(channels > 0 ? static_cast<std::int64_t>(samples.size()) / channels : 0),
+      data_(std::move(samples)) {}
+
+namespace {
+
+// Far beyond any sound of this game; guards against a corrupt header asking for gigabytes.
+constexpr std::uint64_t kMaxFrames = 48000ull * 60 * 20;
+
+bool Fail(std::string* error, std::string why) {
+  if (error) *error = std::move(why);
+  return false;
+}
+
+std::uint32_t ReadU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+std::int16_t FromFloat(float v) {
+  if (!(v == v)) return 0;  // NaN
+  v = std::clamp(v, -1.0f, 1.0f);
+  return static_cast<std::int16_t>(std::lround(v * 32767.0f));
+}
+
+bool DecodeWav(std::span<const std::uint8_t> b, int& channels, int& rate, std::vector<std::int16_t>& out,
+               std::string* error) {
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
+    return Fail(error, "not a RIFF WAVE file");
+  }
+  int format = -1;
+  int bits = 0;
+  const std::uint8_t* data = nullptr;
+  std::size_t dataSize = 0;
+  std::size_t pos = 12;
+  while (pos + 8 <= b.size()) {
+    const std::uint8_t* chunk = b.data() + pos;
+    const std::uint32_t size = ReadU32(chunk + 4);
+    const std::size_t bodyStart = pos + 8;
+    const std::size_t available = b.size() - bodyStart;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      if (size < 16 || size > available) return Fail(error, "bad fmt chunk");
+      const std::uint8_t* f = chunk + 8;
+      format = ReadU16(f);
+      channels = ReadU16(f + 2);
+      rate = static_cast<int>(ReadU32(f + 4));
+      bits = ReadU16(f + 14);
+      if (format == 0xFFFE) {  // extensible: the real format is the first two bytes of the sub-format
+        if (size < 26) return Fail(error, "bad extensible fmt chunk");
+        format = ReadU16(f + 24);
+      }
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      data = chunk + 8;
+      dataSize = std::min<std::size_t>(size, available);  // a truncated file plays what it has
+      break;
+    }
+    // Chunks are padded to an even size.
+    const std::uint64_t next = static_cast<std::uint64_t>(bodyStart) + size + (size & 1u);
+    if (next > b.size()) break;
+    pos = static_cast<std::size_t>(next);
+  }
+  if (format < 0) return Fail(error, "no fmt chunk");
+  if (!data) return Fail(error, "no data chunk");
+  if (channels < 1 || channels > 2) return Fail(error, "only mono and stereo are supported");
+  if (rate < 1000 || rate > 192000) return Fail(error, "unsupported sample rate " + std::to_string(rate));
+  const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+  const bool flt = format == 3 && bits == 32;
+  if (!pcm && !flt) {
+    return Fail(error,
+                "unsupported sample format " + std::to_string(format) + "/" + std::to_string(bits) + " bits");
+  }
+  const std::size_t bytesPerSample = static_cast<std::size_t>(bits / 8);
+  const std::size_t count =
+      dataSize / bytesPerSample / static_cast<std::size_t>(channels) * static_cast<std::size_t>(channels);
+  if (count / static_cast<std::size_t>(channels) > kMaxFrames) return Fail(error, "too long");
+  out.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* s = data + i * bytesPerSample;
+    if (flt) {
+      float v;
+      std::uint32_t raw = ReadU32(s);
+      std::memcpy(&v, &raw, sizeof v);
+      out[i] = FromFloat(v);
+    } else if (bits == 8) {
+      out[i] = static_cast<std::int16_t>((static_cast<int>(s[0]) - 128) * 256);
+    } else if (bits == 16) {
+      out[i] = static_cast<std::int16_t>(ReadU16(s));
+    } else if (bits == 24) {
+      out[i] = static_cast<std::int16_t>(ReadU16(s + 1));  // the top two bytes
+    } else {
+      out[i] = static_cast<std::int16_t>(ReadU16(s + 2));
+    }
+  }
+  return true;
+}
+
+bool DecodeVorbis(std::span<const std::uint8_t> b, int& channels, int& rate, std::vector<std::int16_t>& out,
+                  std::string* error) {
+  if (b.size() > static_cast<std::size_t>(INT32_MAX)) return Fail(error, "file too large");
+  int err = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &err, nullptr);
+  if (!v) return Fail(error, "not a valid OGG Vorbis stream (error " + std::to_string(err) + ")");
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  channels = info.channels;
+  rate = static_cast<int>(info.sample_rate);
+  if (channels < 1 || channels > 2) {
+    stb_vorbis_close(v);
+    return Fail(error, "only mono and stereo are supported");
+  }
+  const std::uint64_t frames = stb_vorbis_stream_length_in_samples(v);
+  if (frames > kMaxFrames) {
+    stb_vorbis_close(v);
+    return Fail(error, "too long");
+  }
+  out.assign(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels), 0);
+  std::size_t done = 0;  // frames
+  while (done < frames) {
+    const int want = static_cast<int>(std::min<std::uint64_t>(frames - done, 1 << 16));
+    const int got = stb_vorbis_get_samples_short_interleaved(
+        v, channels, out.data() + done * static_cast<std::size_t>(channels), want * channels);
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  stb_vorbis_close(v);
+  out.resize(done * static_cast<std::size_t>(channels));
+  if (done == 0) return Fail(error, "no audio in the stream");
+  return true;
+}
+
+std::map<std::string, AudioClipPtr, std::less<>>& Cache() {
+  static std::map<std::string, AudioClipPtr, std::less<>> cache;
+  return cache;
+}
+
+}  // namespace
+
+AudioClipPtr DecodeAudioClip(std::string name, std::span<const std::uint8_t> bytes, std::string* error) {
+  int channels = 0;
+  int rate = 0;
+  std::vector<std::int16_t> samples;
+  bool ok = false;
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
+    ok = DecodeVorbis(bytes, channels, rate, samples, error);
+  } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
+    ok = DecodeWav(bytes, channels, rate, samples, error);
+  } else {
+    ok = Fail(error, "neither OGG Vorbis nor WAV");
+  }
+  if (!ok) return nullptr;
+  return std::make_shared<AudioClip>(std::move(name), channels, rate, std::move(samples));
+}
+
+AudioClipPtr LoadAudioClip(std::string_view resourcePath) {
+  const std::vector<std::string> extensions = {".ogg", ".wav"};
+  const auto file = Resources::Locate(resourcePath, extensions);
+  if (!file) {
+    Log::Error("Audio clip not found: '" + std::string(resourcePath) + "'");
+    return nullptr;
+  }
+  // By file, not by resource path: another assets folder has other clips under the same names.
+  auto& cache = Cache();
+  const std::string key = file->string();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  auto bytes = Resources::ReadBytes(resourcePath, extensions);
+  if (!bytes) {
+    Log::Error("Audio clip '" + std::string(resourcePath) + "' cannot be read");
+    return nullptr;
+  }
+  std::string why;
+  // The clip is named like the file, as the content refers to it.
+  const auto slash = resourcePath.rfind('/');
+  std::string name(slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1));
+  auto clip = DecodeAudioClip(std::move(name), *bytes, &why);
+  if (!clip) {
+    Log::Error("Audio clip '" + std::string(resourcePath) + "' cannot be decoded: " + why);
+    return nullptr;
+  }
+  clip->resourcePath = std::string(resourcePath);
+  cache.emplace(key, clip);
+  return clip;
+}
+
+void ClearAudioClipCache() { Cache().clear(); }
+
+}  // namespace engine

@@ -1,0 +1,6 @@
+#pragma once
+namespace engine {
+// Registers AudioSource and AudioListener by name, and lets content name clips by resource path
+// ("clip": "Sounds/Effects/Coin") and rolloff modes by name ("Linear").
+void RegisterAudioComponents();
+}  // namespace engine
