@@ -14,6 +14,7 @@ struct ResourceState {
   std::filesystem::path root;
   bool rootSet = false;
   std::map<std::string, nlohmann::json, std::less<>> jsonCache;
+  std::map<const void*, void (*)()> clearers;
 };
 ResourceState& State() {
   static ResourceState s;
@@ -39,7 +40,8 @@ bool SafeResourcePath(std::string_view p) {
   std::size_t start = 0;
   while (start <= p.size()) {
     const std::size_t slash = p.find('/', start);
-    const std::string_view part = p.substr(start, slash == std::string_view::npos ? p.size() - start : slash - start);
+    const std::string_view part =
+        p.substr(start, slash == std::string_view::npos ? p.size() - start : slash - start);
     if (part == "..") return false;
     if (slash == std::string_view::npos) break;
     start = slash + 1;
@@ -100,6 +102,11 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view resourcePath)
   return parsed;
 }
 
-void Resources::ClearCache() { State().jsonCache.clear(); }
+void Resources::ClearCache() {
+  State().jsonCache.clear();
+  for (auto& [key, clear] : State().clearers) clear();
+}
+
+void Resources::AddCacheClearer(const void* key, void (*clear)()) { State().clearers[key] = clear; }
 
 }  // namespace engine

@@ -4,14 +4,18 @@
 // extensions. Assets are data; a missing or bad file is reported by name and never crashes.
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/content/material.h"
+#include "engine/content/mesh.h"
 
 namespace engine {
+
+class SceneObject;
 
 class Resources {
  public:
@@ -26,8 +30,18 @@ class Resources {
                                                             const std::vector<std::string>& extensions);
   // A JSON data asset; on a missing or malformed file logs an error naming it and returns nothing.
   static std::optional<nlohmann::json> LoadJson(std::string_view resourcePath);
-  // Drops everything cached (tests, content reload).
+  // An object template, built once and cached: the detached prototype tree that Instantiate
+  // copies. Null (with errors logged naming the file and the JSON path) when missing or bad.
+  static const SceneObject* LoadTemplate(std::string_view resourcePath);
+  // A material data file ("Materials/Road"): shader, colour, floats, vectors, matrices. Shared:
+  // every user of the path gets the same material, so a parameter set once is seen by all.
+  static MaterialPtr LoadMaterial(std::string_view resourcePath);
+  // A mesh description file ("Meshes/Tower": a generator and its sizes). Shared like materials.
+  static MeshPtr LoadMesh(std::string_view resourcePath);
+  // Drops everything cached (tests, content reload). Prototypes go too: references to them empty.
   static void ClearCache();
+  // Called by ClearCache, so caches kept by other content kinds (clips, controllers) go with it.
+  static void AddCacheClearer(const void* key, void (*clear)());
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
-  for (auto& s : systems_) s.system->Shutdown();
+  ForEachSystem([&](System& s) { s.Shutdown(); });
   scenes_->UnloadAll();
   scenes_.reset();
   pendingDestroy_.clear();
@@ -45,6 +45,14 @@ Engine& Engine::Current() {
 }
 
 Engine* Engine::TryCurrent() { return current; }
+
+// Systems may add systems from inside a hook (a lazily made one): walk by index, and a system
+// added during the walk takes part from the next hook on.
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+  const std::size_t n = systems_.size();
+  for (std::size_t i = 0; i < n && i < systems_.size(); ++i) f(*systems_[i].system);
+}
 
 // --- behaviour lists ---
 
@@ -121,7 +129,7 @@ void Engine::Frame(double realDeltaSeconds) {
   t.time += t.deltaTime;
 
   // 1. input
-  for (auto& s : systems_) s.system->BeginFrame();
+  ForEachSystem([&](System& s) { s.BeginFrame(); });
   // 2. starts
   RunStarts();
   // 3. physics at a fixed step
@@ -134,7 +142,7 @@ void Engine::Frame(double realDeltaSeconds) {
     physicsStep_.ForEach([](Behaviour& b) {
       if (b.started_) b.OnPhysicsStep();
     });
-    for (auto& s : systems_) s.system->PhysicsStep(static_cast<float>(step));
+    ForEachSystem([&](System& s) { s.PhysicsStep(static_cast<float>(step)); });
     t.inPhysicsStep = false;
   }
   // 4. update
@@ -143,17 +151,17 @@ void Engine::Frame(double realDeltaSeconds) {
   });
   // 5. routines, delayed calls, tweens
   scheduler_->Run(t);
-  for (auto& s : systems_) s.system->AfterUpdate();
+  ForEachSystem([&](System& s) { s.AfterUpdate(); });
   // 6. late update
   lateUpdate_.ForEach([](Behaviour& b) {
     if (b.started_) b.OnLateUpdate();
   });
   // 7. render
-  for (auto& s : systems_) s.system->Render();
+  ForEachSystem([&](System& s) { s.Render(); });
   // 8. end of frame
   RunPendingDestroys();
   scenes_->ProcessPendingLoad();
-  for (auto& s : systems_) s.system->EndFrame();
+  ForEachSystem([&](System& s) { s.EndFrame(); });
   frameEnded_.Raise();
 }
 
@@ -209,9 +217,9 @@ void Engine::DispatchApplicationEvent(bool pause, bool quit) {
 void Engine::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  for (auto& s : systems_) s.system->ApplicationPause(paused);
+  ForEachSystem([&](System& s) { s.ApplicationPause(paused); });
   DispatchApplicationEvent(paused, false);
-  for (auto& s : systems_) s.system->AfterApplicationPause(paused);
+  ForEachSystem([&](System& s) { s.AfterApplicationPause(paused); });
 }
 
 void Engine::Quit() {

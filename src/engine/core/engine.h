@@ -122,6 +122,8 @@ class Engine {
 
  private:
   void RunStarts();
+  template <class F>
+  void ForEachSystem(F&& f);
   void DispatchApplicationEvent(bool pause, bool quit);
 
   EngineOptions options_;

@@ -23,7 +23,8 @@ void RemoveOverlaySource(OverlaySource* source) {
 
 std::vector<OverlaySource*> OverlaySources() {
   auto s = Sources();
-  std::stable_sort(s.begin(), s.end(), [](auto* a, auto* b) { return a->overlayOrder() < b->overlayOrder(); });
+  std::stable_sort(s.begin(), s.end(),
+                   [](auto* a, auto* b) { return a->overlayOrder() < b->overlayOrder(); });
   return s;
 }
 

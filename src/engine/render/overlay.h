@@ -3,9 +3,8 @@
 // image effects (or over the whole screen). Canvases are overlay sources; the renderer pulls their
 // batches each frame, so neither side needs to know the other's insides.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/content/material.h"
 #include "engine/content/texture.h"

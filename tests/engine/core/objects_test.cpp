@@ -151,3 +151,31 @@ TEST_F(World, SameSeedGivesTheSameRandomRun) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountingSystem : engine::System {
+  int frames = 0;
+  void AfterUpdate() override { ++frames; }
+};
+
+// Adds another system from inside its own hook, as lazily made systems do.
+struct SpawningSystem : engine::System {
+  void AfterUpdate() override {
+    auto& engine = engine::Engine::Current();
+    for (int i = 0; i < 20; ++i) engine.AddSystem<CountingSystem>();
+  }
+  void EndFrame() override { spawned = true; }
+  bool spawned = false;
+};
+
+TEST_F(World, SystemsAddedDuringAHookJoinFromTheNextHook) {
+  engine().AddSystem<SpawningSystem>();
+  StepFrames(1);
+  auto* counting = engine().GetSystem<CountingSystem>();
+  ASSERT_NE(counting, nullptr);
+  EXPECT_EQ(counting->frames, 0);
+  EXPECT_TRUE(engine().GetSystem<SpawningSystem>()->spawned);
+}
+
+}  // namespace

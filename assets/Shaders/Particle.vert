@@ -1,0 +1,15 @@
+// Billboards already built facing the camera; the normal slot carries the look (soft, disc, square).
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in float aLook;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 _VP;
+out vec2 vUv;
+out vec4 vColor;
+out float vLook;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vLook = aLook;
+  gl_Position = _VP * vec4(aPosition, 1.0);
+}

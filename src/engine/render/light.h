@@ -1,0 +1,46 @@
+#pragma once
+// The scene's light: one directional light (the sun) plus ambient and sky colours, which live in
+// RenderSettings because they belong to the whole frame rather than to an object.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Light : public Component {
+ public:
+  static void Describe(TypeBuilder& t);
+
+  glm::vec4 color{1.0f, 0.96f, 0.88f, 1.0f};
+  float intensity = 0.75f;
+  bool shadows = true;
+  float shadowStrength = 0.55f;
+
+  // Direction the light travels in world space (the object's forward axis).
+  glm::vec3 direction() const;
+
+  // The first enabled light, or null.
+  static Light* main();
+
+  ~Light() override;
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+struct RenderSettings {
+  glm::vec4 ambientSky{0.62f, 0.70f, 0.82f, 1.0f};     // ambient from above
+  glm::vec4 ambientGround{0.42f, 0.38f, 0.40f, 1.0f};  // ambient from below
+  float ambientIntensity = 0.7f;
+  glm::vec4 skyTop{0.33f, 0.58f, 0.90f, 1.0f};
+  glm::vec4 skyHorizon{0.80f, 0.90f, 0.98f, 1.0f};
+  glm::vec4 skyBottom{0.70f, 0.80f, 0.92f, 1.0f};
+  float shadowDistance = 70.0f;  // world units covered by the shadow map in front of the camera
+  int shadowMapSize = 1024;
+  int antiAliasing = 4;  // samples per pixel where the camera draws into a texture (0 or 1 = off)
+
+  static RenderSettings& Get();
+  static void Reset();
+};
+
+}  // namespace engine

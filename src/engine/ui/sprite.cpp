@@ -1,0 +1,74 @@
+#include "engine/ui/sprite.h"
+
+#include <stb/stb_image.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "engine/content/json_convert.h"
+#include "engine/content/resources.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, TexturePtr, std::less<>>& Cache() {
+  static std::map<std::string, TexturePtr, std::less<>> cache;
+  return cache;
+}
+}  // namespace
+
+TexturePtr LoadSprite(std::string_view resourcePath) {
+  auto& cache = Cache();
+  if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
+  auto bytes = Resources::ReadBytes(resourcePath, {".png", ".jpg"});
+  if (!bytes) {
+    Log::Error("Sprite not found: " + std::string(resourcePath));
+    return nullptr;
+  }
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
+  if (!data) {
+    Log::Error("Not a picture: " + std::string(resourcePath) + " (" + stbi_failure_reason() + ")");
+    return nullptr;
+  }
+  // Files go top-down; textures bottom-up.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  std::vector<std::uint8_t> rgba(row * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(rgba.data() + row * static_cast<std::size_t>(h - 1 - y),
+                data + row * static_cast<std::size_t>(y), row);
+  }
+  stbi_image_free(data);
+  auto texture = std::make_shared<Texture>();
+  texture->SetPixels(w, h, std::move(rgba));
+  texture->name = std::string(resourcePath);
+  static const bool clearerAdded = [] {
+    Resources::AddCacheClearer(&Cache(), [] { Cache().clear(); });
+    return true;
+  }();
+  (void)clearerAdded;
+  cache.emplace(std::string(resourcePath), texture);
+  return texture;
+}
+
+void RegisterSpriteConverter() {
+  JsonConverters::Register<TexturePtr>(
+      [](const nlohmann::json& j, TexturePtr& out, std::string& error) {
+        if (j.is_null()) {
+          out = nullptr;
+          return true;
+        }
+        if (!j.is_string()) {
+          error = "expected a sprite's resource path";
+          return false;
+        }
+        out = LoadSprite(j.get<std::string>());
+        if (!out) error = "no picture at '" + j.get<std::string>() + "'";
+        return out != nullptr;
+      },
+      [](const TexturePtr& t) { return t ? nlohmann::json(t->name) : nlohmann::json(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Pictures for images: PNG files by resource path ("Sprites/Coin"), loaded once and shared.
+#include <string_view>
+
+#include "engine/content/texture.h"
+
+namespace engine {
+
+// Null (with an error naming the path) when the file is missing or not a picture.
+TexturePtr LoadSprite(std::string_view resourcePath);
+
+// Lets content name a sprite by resource path in a texture field ("sprite": "Sprites/Coin").
+void RegisterSpriteConverter();
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+// `skywheel assets check`: every fault of every file, exit 1 on any; the shipped content is clean.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/commands.h"
+#include "engine/content/resources.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+class AssetsCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("skywheel-check-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    previous_ = engine::Resources::Root();
+  }
+  void TearDown() override {
+    engine::Resources::SetRoot(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+  void Write(const std::string& file, const std::string& text) {
+    std::filesystem::create_directories((folder_ / file).parent_path());
+    std::ofstream(folder_ / file) << text;
+  }
+  int Run(std::vector<std::string> args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int rc = skywheel::RunAssetsCommand(args, {});
+    out_ = testing::internal::GetCapturedStdout();
+    err_ = testing::internal::GetCapturedStderr();
+    return rc;
+  }
+  std::filesystem::path folder_;
+  std::filesystem::path previous_;
+  std::string out_, err_;
+};
+
+TEST_F(AssetsCommand, ReportsEveryFaultAndFails) {
+  Write("Prefabs/A.json", R"({"children": [{"components": [{"type": "MeshRenderer", "material": 3}]}]})");
+  Write("Animations/Bad.json", R"({"asset": "AnimationClip", "curves": [{"property": "localSize.x"}]})");
+  Write("Materials/Ok.json", R"({"shader": "Lit"})");
+  EXPECT_EQ(Run({"check", folder_.string()}), 1);
+  EXPECT_THAT(err_, HasSubstr("Prefabs/A.json: /children/0/components/0/material: "));
+  EXPECT_THAT(err_, HasSubstr("Animations/Bad.json: /curves/0/property: "));
+  EXPECT_THAT(out_, HasSubstr("3 files"));
+  EXPECT_THAT(out_, HasSubstr("2 faults"));
+}
+
+TEST_F(AssetsCommand, PassesACleanFolder) {
+  Write("Prefabs/A.json",
+        R"({"name": "A", "components": [{"type": "MeshRenderer", "material": "Materials/Ok"}]})");
+  Write("Materials/Ok.json", R"({"shader": "Lit"})");
+  EXPECT_EQ(Run({"check", folder_.string()}), 0);
+  EXPECT_THAT(out_, HasSubstr("0 faults"));
+  EXPECT_EQ(err_, "");
+}
+
+TEST_F(AssetsCommand, RefusesWhatItDoesNotKnow) {
+  EXPECT_EQ(Run({"list"}), 1);
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(Run({"check", (folder_ / "missing").string()}), 1);
+  EXPECT_THAT(err_, HasSubstr("is not a folder"));
+}
+
+TEST_F(AssetsCommand, TheShippedContentHasNoFaults) {
+  const char* shipped = std::getenv("SKYWHEEL_ASSETS");
+  ASSERT_NE(shipped, nullptr) << "run through ctest, which points SKYWHEEL_ASSETS at the build's assets";
+  EXPECT_EQ(Run({"check", shipped}), 0) << err_;
+}
+
+}  // namespace
+
+#include "engine/anim/anim_assets.h"
+#include "engine/anim/animator.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/register.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/register.h"
+#include "engine/spline/spline_mesh.h"
+#include "support/test_world.h"
+
+namespace {
+
+// The shipped course pieces and animations, as the game will use them.
+class ShippedContent : public testing_support::TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    engine::RegisterAnimTypes();
+    engine::RegisterSplineTypes();
+    engine::RegisterRenderComponents();
+    engine::RegisterPhysicsComponents();
+  }
+};
+
+TEST_F(ShippedContent, ARoadPieceGivesItsRendererAndColliderTheSameBentSurface) {
+  const engine::SceneObject* proto = engine::Resources::LoadTemplate("Prefabs/Course/RoadPiece");
+  ASSERT_NE(proto, nullptr);
+  engine::SceneObject& piece = engine::Instantiate(*proto);
+  engine::SceneObject* surface = piece.FindChild("Surface");
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->tag(), "Road");
+  auto* bent = surface->GetComponent<engine::SplineProfileMesh>();
+  ASSERT_TRUE(bent && bent->mesh());
+  EXPECT_GT(bent->mesh()->triangleCount(), 50u);
+  EXPECT_EQ(surface->GetComponent<engine::MeshRenderer>()->mesh, bent->mesh());
+  EXPECT_EQ(surface->GetComponent<engine::MeshCollider>()->sharedMesh, bent->mesh());
+}
+
+TEST_F(ShippedContent, TheRiderControllerReactsToItsFiveTriggers) {
+  auto controller = engine::AnimAssets::LoadController("Animations/Rider/Rider");
+  ASSERT_NE(controller, nullptr);
+  auto& rider = engine::CreateObject("Rider");
+  rider.CreateChild("Body").CreateChild("Head");
+  auto& animator = rider.AddComponent<engine::Animator>();
+  animator.SetController(controller);
+  for (const auto& [trigger, state] :
+       std::vector<std::pair<std::string, std::string>>{{"get_coin", "GetCoin"},
+                                                        {"get_revive", "GetRevive"},
+                                                        {"win", "Win"},
+                                                        {"idle2", "Idle2"},
+                                                        {"idle1", "Idle1"}}) {
+    animator.SetTrigger(trigger);
+    StepFrames(1);
+    EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(0).name, state) << trigger;
+  }
+  // A reaction plays once and hands back to the idle.
+  animator.SetTrigger("get_coin");
+  StepSeconds(0.6);
+  EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(0).name, "Idle1");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Sprites by resource path: pictures load the right way up, and content can name them.
+#include "engine/ui/sprite.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/content/content_types.h"
+#include "engine/content/resources.h"
+#include "engine/content/templates.h"
+#include "engine/render/png.h"
+#include "engine/ui/ui_types.h"
+#include "ui_test_support.h"
+
+namespace {
+
+class SpriteTest : public testing_support::TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    engine::RegisterContentTypes();
+    engine::RegisterUiTypes();
+    root_ = engine::Resources::Root();
+    dir_ = std::filesystem::temp_directory_path() / ("skywheel-sprites-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "Sprites");
+    engine::Resources::SetRoot(dir_);
+  }
+  void TearDown() override {
+    engine::Resources::SetRoot(root_);
+    std::filesystem::remove_all(dir_);
+    TestWorld::TearDown();
+  }
+  std::filesystem::path root_, dir_;
+};
+
+TEST_F(SpriteTest, LoadsBottomUpLikeEveryTexture) {
+  // 2 x 2, rows bottom-up: red, green / blue, white.
+  const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  ASSERT_TRUE(engine::WritePng((dir_ / "Sprites/Dot.png").string(), 2, 2, rgba));
+  engine::TexturePtr sprite = engine::LoadSprite("Sprites/Dot");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->width(), 2);
+  EXPECT_EQ(sprite->pixels(), rgba);
+  EXPECT_EQ(engine::LoadSprite("Sprites/Dot"), sprite) << "loaded once, shared";
+}
+
+TEST_F(SpriteTest, ContentNamesSpritesByPath) {
+  ASSERT_TRUE(engine::WritePng((dir_ / "Sprites/Coin.png").string(), 1, 1, {255, 200, 0, 255}));
+  std::vector<std::string> errors;
+  auto tree = engine::TemplateLoader::Build(
+      nlohmann::json::parse(R"({"name": "Icon", "components": [{"type": "RectTransform"},
+                               {"type": "Image", "sprite": "Sprites/Coin", "preserveAspect": true}]})"),
+      "Test.json", errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto* image = tree->GetComponent<engine::Image>();
+  ASSERT_NE(image->sprite, nullptr);
+  EXPECT_EQ(image->sprite->width(), 1);
+
+  errors.clear();
+  engine::TemplateLoader::Build(
+      nlohmann::json::parse(
+          R"({"name": "Icon", "components": [{"type": "Image", "sprite": "Sprites/None"}]})"),
+      "Bad.json", errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Sprites/None"), std::string::npos);
+}
+
+}  // namespace
