@@ -1,6 +1,7 @@
 # One library per folder. Sources are picked up from the folder, so adding a file needs no edit here.
-# -Wrestrict: g++ 12 reports false positives inside std::string at -O3 (a known compiler bug).
-set(SKYWHEEL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-restrict)
+# -Wrestrict, -Wstringop-overflow: g++ 12 reports false positives inside the standard library at -O3
+# (known compiler bugs).
+set(SKYWHEEL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-restrict -Wno-stringop-overflow)
 
 function(skywheel_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})

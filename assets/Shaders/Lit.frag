@@ -20,7 +20,7 @@ float Shadow(vec3 n) {
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, -_LightDir), 0.0, 1.0);
-  float bias = 0.0008 + 0.002 * slope;
+  float bias = 0.0012 + 0.004 * slope;
   float lit = 0.0;
   for (int x = -1; x <= 1; ++x) {
     for (int y = -1; y <= 1; ++y) {

@@ -27,6 +27,7 @@ void Animator::EnsureReady() {
   if (bound_ == controller.get()) return;
   bound_ = controller.get();
   values_.clear();
+  warned_.clear();
   state_ = -1;
   if (!bound_) return;
   for (const auto& p : bound_->parameters) values_.push_back(p.defaultValue);

@@ -63,6 +63,7 @@ class Animator : public Behaviour {
   int state_ = -1;
   float stateTime_ = 0;
   ClipBinding binding_;
+  std::vector<bool> warned_;  // per state: its missing paths were reported already
 };
 
 class ClipPlayer : public Behaviour {
