@@ -16,9 +16,7 @@ play: build-release
 	@bash scripts/play.sh $(PLAY_ARGS)
 
 test: build-release build-asan
-	ctest --preset release
-	ASAN_OPTIONS=detect_leaks=1 ctest --preset asan
-	./build/release/skywheel assets check
+	@bash scripts/run-tests.sh
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_filter='$(BENCH_FILTER)'; done

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs every test: the release and sanitizer builds under ctest, then the content validator.
+# Ends with one summary line over everything that ran.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+passed=0
+failed=0
+status=0
+
+run_ctest() {
+  local preset=$1
+  local log
+  log=$(mktemp)
+  ctest --preset "$preset" 2>&1 | tee "$log" | grep -E "tests passed|Failed|\*\*\*|Not Run|Timeout" || true
+  local rc=${PIPESTATUS[0]}
+  local line
+  line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    local total fails
+    total=$(echo "$line" | sed -E 's/.*out of ([0-9]+).*/\1/')
+    fails=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed.*/\1/')
+    passed=$((passed + total - fails))
+    failed=$((failed + fails))
+  else
+    failed=$((failed + 1))
+  fi
+  [ "$rc" -eq 0 ] || status=1
+  rm -f "$log"
+}
+
+echo "== release tests"
+run_ctest release
+echo "== sanitizer tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+run_ctest asan
+echo "== content check"
+if ./build/release/skywheel assets check; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  status=1
+fi
+
+echo "tests: $passed passed, $failed failed"
+exit $status
