@@ -12,7 +12,7 @@ run_ctest() {
   local preset=$1
   local log
   log=$(mktemp)
-  ctest --preset "$preset" 2>&1 | tee "$log" | grep -E "tests passed|Failed|\*\*\*|Not Run|Timeout" || true
+  ctest --preset "$preset" 2>&1 | tee "$log" | grep -E "tests passed|\*\*\*|Not Run|Timeout" || true
   local rc=${PIPESTATUS[0]}
   local line
   line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log" | tail -n 1)

@@ -113,16 +113,18 @@ void Scheduler::StopAll(const Behaviour& owner) {
   for (auto* e : routines_) {
     if (e->ownerKey == &owner && !e->done) DestroyEntry(*e);
   }
-  if (!running_) {
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](RoutineEntry* e) {
-                                     if (!e->done) return false;
-                                     if (e->handle) e->handle.destroy();
-                                     delete e;
-                                     return true;
-                                   }),
-                    routines_.end());
-  }
+  if (!running_) SweepRoutines();
+}
+
+void Scheduler::SweepRoutines() {
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](RoutineEntry* e) {
+                                   if (!e->done) return false;
+                                   if (e->handle) e->handle.destroy();
+                                   delete e;
+                                   return true;
+                                 }),
+                  routines_.end());
 }
 
 bool Scheduler::IsRunning(RoutineHandle handle) const {
@@ -243,14 +245,7 @@ void Scheduler::Run(const TimeState& time) {
   }
   running_ = false;
   // Sweep what finished.
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](RoutineEntry* e) {
-                                   if (!e->done) return false;
-                                   if (e->handle) e->handle.destroy();
-                                   delete e;
-                                   return true;
-                                 }),
-                  routines_.end());
+  SweepRoutines();
   invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
                                 [](InvokeEntry* e) {
                                   if (!e->cancelled) return false;

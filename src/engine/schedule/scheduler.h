@@ -48,6 +48,7 @@ class Scheduler {
   bool Resume(RoutineEntry& entry);
   bool Due(const RoutineEntry& entry, const TimeState& time) const;
   void DestroyEntry(RoutineEntry& entry);
+  void SweepRoutines();  // frees finished routines (never while they run)
 
   std::vector<RoutineEntry*> routines_;
   std::vector<InvokeEntry*> invokes_;
