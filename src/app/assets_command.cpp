@@ -2,37 +2,15 @@
 #include <filesystem>
 
 #include "app/commands.h"
-#include "brim/core/ui/ui_types.h"
-#include "engine/anim/anim_assets.h"
-#include "engine/audio/register.h"
+#include "app/type_registration.h"
 #include "engine/content/asset_check.h"
-#include "engine/content/content_types.h"
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/physics/register.h"
-#include "engine/render/register.h"
-#include "engine/spline/spline_mesh.h"
-#include "engine/ui/ui_types.h"
-#include "game/game_registry.h"
 
 namespace skywheel {
 
 namespace {
-
-// Every component type and value converter content may name, from every layer (the same set the
-// game registers when it starts).
-void RegisterAllTypes() {
-  engine::RegisterContentTypes();
-  engine::RegisterAnimTypes();
-  engine::RegisterSplineTypes();
-  engine::RegisterRenderComponents();
-  engine::RegisterAudioComponents();
-  engine::RegisterPhysicsComponents();
-  engine::RegisterUiTypes();
-  Brim::Core::UI::RegisterScreenToolkitTypes();
-  RegisterGameTypes();
-}
 
 int Usage() {
   std::fprintf(stderr, "skywheel: usage: skywheel assets check [ASSETS-FOLDER]\n");

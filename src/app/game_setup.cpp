@@ -1,40 +1,43 @@
 #include "app/game_setup.h"
 
-#include "engine/anim/anim_assets.h"
+#include "app/type_registration.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/tween.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/register.h"
+#include "engine/content/templates.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_system.h"
-#include "engine/physics/register.h"
-#include "engine/ui/ui_input.h"
-#include "engine/ui/ui_types.h"
-#include "brim/core/ui/ui_types.h"
-#include "game/game_registry.h"
-#include "kestrel/input/input_manager.h"
-#include "engine/content/templates.h"
 #include "engine/prefs/prefs_folder.h"
 #include "engine/prefs/prefs_system.h"
-#include "engine/render/register.h"
 #include "engine/render/render_system.h"
-#include "engine/spline/spline_mesh.h"
+#include "engine/ui/ui_input.h"
 
 namespace skywheel {
+
+namespace {
+template <class S, class... Args>
+void Ensure(engine::Engine& engine, Args&&... args) {
+  if (!engine.GetSystem<S>()) engine.AddSystem<S>(std::forward<Args>(args)...);
+}
+}  // namespace
 
 void InstallGame(engine::Engine& engine, const CommonOptions& options) {
   // The player's store, unless the caller (a test) brought one of its own.
   if (!engine.GetSystem<engine::PrefsSystem>()) {
     engine::PrefsSystem::Install(engine, engine::OpenPlayerPrefs(options.dataDir));
   }
-  // Headless runs and tests draw nothing but still walk cameras and image effects.
-  if (!engine.GetSystem<engine::RenderSystem>()) engine.AddSystem<engine::RenderSystem>();
-  engine::RegisterRenderComponents();
-  // The sound device, or silence where there is none; headless callers add a silent one first.
-  if (!engine.GetSystem<engine::AudioSystem>())
-    engine.AddSystem<engine::AudioSystem>(engine::AudioOutput::Auto);
-  engine::RegisterAudioComponents();
-  // Content: clips, controllers, splines; a scene without a builder comes from "Scenes/<name>".
-  engine::RegisterAnimTypes();
-  engine::RegisterSplineTypes();
+  // The frame's systems, in the order their hooks run. A caller may have added one already (the
+  // windowed run brings its GL renderer, headless runs silent audio). Input comes first so the
+  // touch list is built before the interface and the game read it.
+  Ensure<engine::InputSystem>(engine);
+  Ensure<engine::UiSystem>(engine);
+  Ensure<engine::PhysicsSystem>(engine);
+  Ensure<engine::TweenSystem>(engine);
+  Ensure<engine::AnimationSystem>(engine);
+  Ensure<engine::AudioSystem>(engine, engine::AudioOutput::Auto);  // silence where there is no device
+  Ensure<engine::RenderSystem>(engine);  // draws nothing headless, still walks cameras and effects
+  RegisterAllTypes();
+  // A scene without a builder comes from "Scenes/<name>".
   engine::InstallSceneFiles(engine.scenes());
   // The game's scenes arrive with the stage flow; until then the run is an empty scene.
   engine.scenes().Register("Empty", [](engine::Scene&) {});

@@ -116,6 +116,8 @@ class Builder {
           continue;
         }
         for (std::size_t i = 0; i < v.size(); ++i) BuildComponent(o, v[i], at + "/" + std::to_string(i));
+      } else if (key == "overrides") {
+        ReadOverrides(o, v, at, j.contains("template"));
       } else if (key == "children") {
         if (!v.is_array()) {
           Error(at, "expected an array");
@@ -192,6 +194,75 @@ class Builder {
       if (it.key() == "position") t.SetLocalPosition(value);
       if (it.key() == "rotation") t.SetLocalRotation(EulerDegrees(value));
       if (it.key() == "scale") t.SetLocalScale(value);
+    }
+  }
+
+  // Field values for components a copied template already has:
+  // [{"object": "Head", "component": "Hammer13001", "speed": 2}] ("object" from the copy's root).
+  void ReadOverrides(SceneObject& copy, const json& v, const std::string& at, bool isCopy) {
+    if (!isCopy) {
+      Error(at, "only a copy of a template has components to override");
+      return;
+    }
+    if (!v.is_array()) {
+      Error(at, "expected an array");
+      return;
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      const json& e = v[i];
+      const std::string here = at + "/" + std::to_string(i);
+      if (!e.is_object()) {
+        Error(here, "expected an object");
+        continue;
+      }
+      auto comp = e.find("component");
+      if (comp == e.end() || !comp->is_string()) {
+        Error(here + "/component", "expected the type name of a component");
+        continue;
+      }
+      std::string objectPath;
+      if (auto obj = e.find("object"); obj != e.end()) {
+        if (!obj->is_string()) {
+          Error(here + "/object", "expected a path");
+          continue;
+        }
+        objectPath = obj->get<std::string>();
+      }
+      SceneObject* target = copy.FindChild(objectPath);
+      if (!target) {
+        Error(here + "/object", "the copy has no object '" + objectPath + "'");
+        continue;
+      }
+      const std::string typeName = comp->get<std::string>();
+      const TypeInfo* wanted = TypeRegistry::Find(typeName);
+      Component* c = nullptr;
+      for (const auto& candidate : target->components()) {
+        if (wanted ? &candidate->type() == wanted : candidate->type().name == typeName) {
+          c = candidate.get();
+          break;
+        }
+      }
+      if (!c) {
+        Error(here + "/component", "object '" + target->name() + "' has no component '" + typeName + "'");
+        continue;
+      }
+      for (auto it = e.begin(); it != e.end(); ++it) {
+        if (it.key() == "object" || it.key() == "component") continue;
+        const std::string fieldAt = here + "/" + it.key();
+        if (it.key() == "enabled") {
+          if (it->is_boolean())
+            c->SetEnabled(it->get<bool>());
+          else
+            Error(fieldAt, "expected true or false");
+          continue;
+        }
+        const FieldInfo* f = c->type().FindField(it.key());
+        if (!f) {
+          Error(fieldAt, "unknown field '" + it.key() + "' of " + c->type().name);
+          continue;
+        }
+        ReadField(*c, *f, it.value(), fieldAt, *target);
+      }
     }
   }
 

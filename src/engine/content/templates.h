@@ -10,7 +10,8 @@
 //
 // A component entry names its type and sets fields by name ("enabled" switches it off). A child
 // may be a copy of another template ("template"), with name, tag, layer, active, transform and
-// extra components on top. References to objects of the same file are paths of names: from the
+// extra components on top, and "overrides" of its components' fields:
+// [{"object": "Head", "component": "Hammer13001", "delayTime": 2.5}] ("object" from the copy). References to objects of the same file are paths of names: from the
 // file's root ("Body/Hat", "" is the root itself), from the holding object ("./Hat", "../Body"),
 // or from the file's top-level objects ("/Stage/PlayerView"). {"object": path, "component": "Type"}
 // picks one component; {"template": "Prefabs/..."} references another template's prototype.

@@ -12,10 +12,11 @@
 namespace engine {
 
 namespace {
-RenderTexture* activeTexture = nullptr;
-}
+// Held weakly: a render texture freed while active reads as the screen, never as freed memory.
+Ref<RenderTexture> activeTexture;
+}  // namespace
 
-RenderTexture* RenderTexture::active() { return activeTexture; }
+RenderTexture* RenderTexture::active() { return activeTexture.get(); }
 void RenderTexture::SetActive(RenderTexture* texture) { activeTexture = texture; }
 
 RenderSystem::RenderSystem(RenderBackend backend) : backend_(backend) {
@@ -40,7 +41,7 @@ RenderSystem* RenderSystem::Current() {
 
 void RenderSystem::Shutdown() {
   temporaries_.clear();
-  activeTexture = nullptr;
+  activeTexture.reset();
 }
 
 void RenderSystem::Render() {

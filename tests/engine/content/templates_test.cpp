@@ -236,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"unknown enum value", R"({"components": [{"type": "TestRig", "mode": "Swim"}]})",
                 "Prefabs/X.json: /components/0/mode: unknown value 'Swim'"},
         BadFile{"unknown key", R"({"nmae": "A"})", "Prefabs/X.json: /nmae: unknown key 'nmae'"},
+        BadFile{"override of no copy", R"({"overrides": []})",
+                "Prefabs/X.json: /overrides: only a copy of a template has components to override"},
         BadFile{"bad material", R"({"components": [{"type": "TestRig", "material": {"colour": 1}}]})",
                 "Prefabs/X.json: /components/0/material/colour: unknown key 'colour'"},
         BadFile{"missing template", R"({"children": [{"template": "Prefabs/Gone"}]})",
@@ -317,6 +319,33 @@ TEST_F(Templates, ClearingTheCacheEmptiesReferencesToPrototypes) {
   ASSERT_TRUE(proto);
   engine::Resources::ClearCache();
   EXPECT_FALSE(proto);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Templates, ACopyOfATemplateCanOverrideItsComponentsFields) {
+  assets.Write("Prefabs/Hammer.json", R"({"name": "Hammer", "components": [{"type": "TestRig", "speed": 1}],
+      "children": [{"name": "Head", "components": [{"type": "TestPart", "weight": 1}]}]})");
+  assets.Write("Prefabs/Segment.json", R"({"name": "Segment", "children": [
+      {"template": "Prefabs/Hammer", "name": "Late", "overrides": [
+         {"component": "TestRig", "speed": 2.5, "target": "Late/Head", "other": "./Head"},
+         {"object": "Head", "component": "TestPart", "weight": 9, "enabled": false}]},
+      {"template": "Prefabs/Hammer", "name": "Early"}]})");
+  const SceneObject* proto = engine::Resources::LoadTemplate("Prefabs/Segment");
+  ASSERT_NE(proto, nullptr);
+  SceneObject& segment = engine::Instantiate(*proto);
+  SceneObject* late = segment.FindChild("Late");
+  auto* rig = late->GetComponent<Rig>();
+  EXPECT_FLOAT_EQ(rig->speed, 2.5f);
+  // A reference in an override is a path like any other: from the file's root, or from the object.
+  EXPECT_EQ(rig->target.get(), &late->FindChild("Head")->transform());
+  EXPECT_EQ(rig->other.get(), late->FindChild("Head"));
+  EXPECT_FLOAT_EQ(late->FindChild("Head")->GetComponent<Part>()->weight, 9.0f);
+  EXPECT_FALSE(late->FindChild("Head")->GetComponent<Part>()->enabled());
+  EXPECT_FLOAT_EQ(segment.FindChild("Early")->GetComponent<Rig>()->speed,
+                  1.0f);  // the template itself is untouched
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/overlay.h"
@@ -123,6 +125,76 @@ TEST_F(Drawing, SparksBrightenWhereTheyAre) {
   const glm::vec3 centre = Mean(kWidth / 2 - 3, kHeight / 2 - 3, kWidth / 2 + 3, kHeight / 2 + 3);
   EXPECT_GT(centre.r, 0.9f);
   EXPECT_LT(Mean(0, 0, 10, 10).r, 0.05f) << "the background stays dark";
+}
+
+}  // namespace
+
+namespace {
+
+// An image-sized quad of one colour, through `material` (null = the plain interface shader).
+struct Quad : engine::OverlaySource {
+  engine::MaterialPtr material;
+  engine::TexturePtr texture;
+  bool coverage = false;
+  Quad() { engine::AddOverlaySource(this); }
+  ~Quad() override { engine::RemoveOverlaySource(this); }
+  int overlayOrder() const override { return 0; }
+  const engine::Camera* overlayCamera() const override { return nullptr; }
+  void CollectOverlay(int w, int h, std::vector<engine::OverlayBatch>& out) override {
+    engine::OverlayBatch b;
+    const glm::vec4 c(0.2f, 0.3f, 0.6f, 1);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    b.vertices = {
+        {{0, 0, 0}, {0, 0}, c}, {{fw, 0, 0}, {1, 0}, c}, {{fw, fh, 0}, {1, 1}, c}, {{0, fh, 0}, {0, 1}, c}};
+    b.indices = {0, 1, 2, 0, 2, 3};
+    b.material = material;
+    b.texture = texture;
+    b.alphaIsCoverage = coverage;
+    out.push_back(std::move(b));
+  }
+};
+
+using Interface = render_testing::GlWorld;
+
+TEST_F(Interface, TheShineBandSweepsWithShineLocation) {
+  Quad quad;
+  quad.material = std::make_shared<engine::Material>("Shine");
+  auto brightnessAlong = [&](float location) {
+    quad.material->SetFloat("_ShineLocation", location);
+    DrawFrame();
+    // Along the image's diagonal measure: left-bottom corner, middle, top-right corner.
+    return std::array<float, 3>{Mean(2, 2, 8, 8).b,
+                                Mean(kWidth / 2 - 3, kHeight / 2 - 3, kWidth / 2 + 3, kHeight / 2 + 3).b,
+                                Mean(kWidth - 8, kHeight - 8, kWidth - 2, kHeight - 2).b};
+  };
+  const auto early = brightnessAlong(0.25f);  // band near the start corner
+  const auto later = brightnessAlong(0.85f);  // band across the middle
+  EXPECT_GT(early[0], later[0] + 0.15f);
+  EXPECT_GT(later[1], early[1] + 0.15f);
+  const auto rest = brightnessAlong(2.4f);  // past the image: plain colour everywhere
+  EXPECT_NEAR(rest[0], 0.6f, 0.05f);
+  EXPECT_NEAR(rest[2], 0.6f, 0.05f);
+  EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Error, "Shader"));
+}
+
+TEST_F(Interface, TextAtlasesUseRedAsCoverage) {
+  Quad quad;
+  auto atlas = std::make_shared<engine::Texture>();
+  // Left half covered, right half empty; the colour comes from the vertices.
+  std::vector<std::uint8_t> px(4 * 2 * 1, 0);
+  px[0] = 255;
+  px[3] = 255;
+  px[7] = 255;  // right texel: red 0, alpha 255 (alpha is ignored for coverage)
+  atlas->SetPixels(2, 1, px);
+  atlas->filterLinear = false;
+  quad.texture = atlas;
+  quad.coverage = true;
+  auto& cam = AddCamera({0, 0, -5}, {0, 0, 0});
+  cam.clearFlags = engine::CameraClearFlags::SolidColor;
+  cam.backgroundColor = {0, 0, 0, 1};
+  DrawFrame();
+  EXPECT_NEAR(Mean(5, 100, 20, 110).b, 0.6f, 0.05f) << "covered: the vertex colour";
+  EXPECT_LT(Mean(kWidth - 20, 100, kWidth - 5, 110).b, 0.05f) << "uncovered: the background shows";
 }
 
 }  // namespace

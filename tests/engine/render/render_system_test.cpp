@@ -115,3 +115,15 @@ TEST_F(NullRenderer, TemporariesAreReusedOnceReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NullRenderer, AFreedActiveRenderTextureReadsAsTheScreen) {
+  auto rt = std::make_shared<engine::RenderTexture>(4, 4);
+  engine::RenderTexture::SetActive(rt.get());
+  EXPECT_EQ(engine::RenderTexture::active(), rt.get());
+  rt.reset();
+  EXPECT_EQ(engine::RenderTexture::active(), nullptr);
+}
+
+}  // namespace
