@@ -1,7 +1,5 @@
 #include "engine/core/transform.h"
 
-#include <atomic>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/scene_object.h"
@@ -10,8 +8,9 @@
 namespace engine {
 
 namespace {
+// Everything runs on the game-loop thread: a plain counter will do.
 std::uint64_t NextStamp() {
-  static std::atomic<std::uint64_t> stamp{0};
+  static std::uint64_t stamp = 0;
   return ++stamp;
 }
 }  // namespace
@@ -71,13 +70,13 @@ bool Transform::IsChildOf(const Transform& other) const {
   return false;
 }
 
-void Transform::MarkChanged() {
-  const std::uint64_t stamp = NextStamp();
-  owner_->Visit([stamp](SceneObject& o) {
-    o.transform().worldDirty_ = true;
-    o.transform().changeStamp_ = stamp;
-  });
+void Transform::MarkSubtree(std::uint64_t stamp) {
+  worldDirty_ = true;
+  changeStamp_ = stamp;
+  for (const auto& child : owner_->children()) child->transform().MarkSubtree(stamp);
 }
+
+void Transform::MarkChanged() { MarkSubtree(NextStamp()); }
 
 std::uint64_t Transform::changeStamp() const { return changeStamp_; }
 

@@ -75,6 +75,7 @@ class Transform : public Object {
   friend class SceneObject;
   friend class Scene;
   void MarkChanged();
+  void MarkSubtree(std::uint64_t stamp);
   SceneObject* owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
