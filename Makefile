@@ -8,9 +8,18 @@ BENCH_FILTER ?= .
 deps:
 	@bash scripts/install-deps.sh
 
-build-%: deps
-	@cmake --preset $* > /dev/null
-	@cmake --build --preset $* -j $(JOBS)
+# (Phony targets skip pattern rules, so each build is spelled out.)
+build-release: deps
+	@cmake --preset release > /dev/null
+	@cmake --build --preset release -j $(JOBS)
+
+build-asan: deps
+	@cmake --preset asan > /dev/null
+	@cmake --build --preset asan -j $(JOBS)
+
+build-debug: deps
+	@cmake --preset debug > /dev/null
+	@cmake --build --preset debug -j $(JOBS)
 
 play: build-release
 	@bash scripts/play.sh $(PLAY_ARGS)
