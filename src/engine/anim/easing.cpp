@@ -25,35 +25,26 @@ float BackInOut(float t, float s) {
   return 0.5f * (t * t * ((s + 1) * t + s) + 2);
 }
 
-float ElasticIn(float t, float a, float p) {
-  float s;
+// The phase shift of an elastic curve; an amplitude below 1 is raised to 1 (it would not reach the end).
+float ElasticShift(float& a, float p) {
   if (a < 1) {
     a = 1;
-    s = p / 4;
-  } else {
-    s = p / (2 * kPi) * std::asin(1 / a);
+    return p / 4;
   }
+  return p / (2 * kPi) * std::asin(1 / a);
+}
+
+float ElasticIn(float t, float a, float p) {
+  const float s = ElasticShift(a, p);
   t -= 1;
   return -(a * std::pow(2.0f, 10 * t) * std::sin((t - s) * (2 * kPi) / p));
 }
 float ElasticOut(float t, float a, float p) {
-  float s;
-  if (a < 1) {
-    a = 1;
-    s = p / 4;
-  } else {
-    s = p / (2 * kPi) * std::asin(1 / a);
-  }
+  const float s = ElasticShift(a, p);
   return a * std::pow(2.0f, -10 * t) * std::sin((t - s) * (2 * kPi) / p) + 1;
 }
 float ElasticInOut(float t, float a, float p) {
-  float s;
-  if (a < 1) {
-    a = 1;
-    s = p / 4;
-  } else {
-    s = p / (2 * kPi) * std::asin(1 / a);
-  }
+  const float s = ElasticShift(a, p);
   t *= 2;
   if (t < 1) {
     t -= 1;

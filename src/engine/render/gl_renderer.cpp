@@ -102,6 +102,12 @@ bool SphereVisible(const std::array<Plane, 6>& planes, const glm::vec3& c, float
   return true;
 }
 
+// One float vertex attribute of an interleaved buffer.
+void FloatAttribute(GLuint index, GLint count, GLsizei stride, std::size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
 }  // namespace
 
 struct GlRenderer::Program {
@@ -184,18 +190,10 @@ GlRenderer::GlRenderer(RenderStats& stats) : stats_(stats) {
   glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndexBuffer_);
   const auto stride = static_cast<GLsizei>(sizeof(StreamVertex));
-  glEnableVertexAttribArray(kPosition);
-  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(StreamVertex, position)));
-  glEnableVertexAttribArray(kUv);
-  glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(StreamVertex, uv)));
-  glEnableVertexAttribArray(kColor);
-  glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(StreamVertex, color)));
-  glEnableVertexAttribArray(kNormal);  // the extra value rides in the normal slot
-  glVertexAttribPointer(kNormal, 1, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(StreamVertex, extra)));
+  FloatAttribute(kPosition, 3, stride, offsetof(StreamVertex, position));
+  FloatAttribute(kUv, 2, stride, offsetof(StreamVertex, uv));
+  FloatAttribute(kColor, 4, stride, offsetof(StreamVertex, color));
+  FloatAttribute(kNormal, 1, stride, offsetof(StreamVertex, extra));  // the extra value rides in the normal slot
   glBindVertexArray(0);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -342,18 +340,10 @@ GlRenderer::GpuMesh* GlRenderer::GetMesh(const MeshPtr& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
                GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  glEnableVertexAttribArray(kPosition);
-  glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(kNormal);
-  glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(kUv);
-  glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  glEnableVertexAttribArray(kColor);
-  glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  FloatAttribute(kPosition, 3, stride, offsetof(MeshVertex, position));
+  FloatAttribute(kNormal, 3, stride, offsetof(MeshVertex, normal));
+  FloatAttribute(kUv, 2, stride, offsetof(MeshVertex, uv));
+  FloatAttribute(kColor, 4, stride, offsetof(MeshVertex, color));
   // Per-instance attributes come from the shared instance buffer, set up once per VAO.
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const GLsizei istride = 32 * sizeof(float);  // model (16), normal matrix (12), colour (4)
