@@ -24,7 +24,7 @@ void Ensure(engine::Engine& engine, Args&&... args) {
 void InstallGame(engine::Engine& engine, const CommonOptions& options) {
   // The player's store, unless the caller (a test) brought one of its own.
   if (!engine.GetSystem<engine::PrefsSystem>()) {
-    engine::PrefsSystem::Install(engine, engine::OpenPlayerPrefs(options.dataDir));
+    engine::PrefsSystem::Install(engine, engine::OpenPreferenceStore(options.dataDir));
   }
   // The frame's systems, in the order their hooks run. A caller may have added one already (the
   // windowed run brings its GL renderer, headless runs silent audio). Input comes first so the

@@ -25,7 +25,7 @@ class Singleton : public engine::Behaviour {
       if (!m_Instance) {
         auto& object = engine::CreateObject(TypeName() + " (Singleton)");
         m_Instance = &object.AddComponent<T>();
-        engine::DontDestroyOnLoad(object);
+        engine::KeepAcrossSceneLoads(object);
       }
     }
     return m_Instance.get();

@@ -24,7 +24,7 @@ class SingletonMono : public engine::Behaviour {
     T* self = static_cast<T*>(this);
     if (!singleton || singleton.get() == self) {
       singleton = self;
-      if (!sceneObject().parent()) engine::DontDestroyOnLoad(sceneObject());
+      if (!sceneObject().parent()) engine::KeepAcrossSceneLoads(sceneObject());
     } else {
       engine::Destroy(&sceneObject());
     }

@@ -269,7 +269,7 @@ void DestroyImmediate(SceneObject* object) {
 void DestroyImmediate(Component* component) {
   if (component) SceneObject::DestroyComponentNow(*component);
 }
-void DontDestroyOnLoad(SceneObject& object) { Engine::Current().scenes().DontDestroyOnLoad(object); }
+void KeepAcrossSceneLoads(SceneObject& object) { Engine::Current().scenes().KeepAcrossSceneLoads(object); }
 void LoadScene(const std::string& name, LoadSceneMode mode) { Engine::Current().scenes().Load(name, mode); }
 SceneObject* Find(std::string_view name) { return Engine::Current().scenes().Find(name); }
 

@@ -40,7 +40,7 @@ void Scene::DestroyAll() {
   }
 }
 
-Scenes::Scenes() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+Scenes::Scenes() : persistent_(std::make_unique<Scene>("Persistent")) {
   loaded_.push_back(std::make_unique<Scene>("Untitled"));
 }
 
@@ -101,9 +101,9 @@ std::vector<Scene*> Scenes::loaded() const {
   return out;
 }
 
-void Scenes::DontDestroyOnLoad(SceneObject& object) {
+void Scenes::KeepAcrossSceneLoads(SceneObject& object) {
   if (object.parent()) {
-    Log::Warning("DontDestroyOnLoad only works for root objects ('" + object.name() + "')");
+    Log::Warning("Only root objects can be kept across scene loads ('" + object.name() + "')");
     return;
   }
   if (object.scene() == persistent_.get()) return;

@@ -60,7 +60,7 @@ class Scenes {
   Scene& persistent() { return *persistent_; }
   std::vector<Scene*> loaded() const;
   Event<Scene&, LoadSceneMode>& sceneLoaded() { return sceneLoaded_; }
-  void DontDestroyOnLoad(SceneObject& object);
+  void KeepAcrossSceneLoads(SceneObject& object);
 
   // Every live object of every loaded scene (the persistent one included), parents first.
   void VisitObjects(const std::function<void(SceneObject&)>& visitor, bool includeInactive = false);

@@ -34,7 +34,7 @@ void Destroy(SceneObject* object, double delaySeconds = 0);
 void Destroy(Component* component, double delaySeconds = 0);
 void DestroyImmediate(SceneObject* object);
 void DestroyImmediate(Component* component);
-void DontDestroyOnLoad(SceneObject& object);
+void KeepAcrossSceneLoads(SceneObject& object);
 
 void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
 SceneObject* Find(std::string_view name);

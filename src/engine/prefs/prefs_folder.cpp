@@ -45,7 +45,7 @@ std::optional<std::filesystem::path> ResolvePrefsFolder(const std::string& overr
   return folder;
 }
 
-std::unique_ptr<PrefsStore> OpenPlayerPrefs(const std::string& overrideFolder) {
+std::unique_ptr<PrefsStore> OpenPreferenceStore(const std::string& overrideFolder) {
   std::string error;
   if (auto folder = ResolvePrefsFolder(overrideFolder, error)) {
     if (auto store = PrefsStore::OpenFolder(*folder, {}, error)) return store;

@@ -21,6 +21,6 @@ std::optional<std::filesystem::path> ResolvePrefsFolder(const std::string& overr
 
 // The game's store: the file in the resolved folder; when that cannot be had, an in-memory store
 // (so the game still runs) and an error in the log saying progress will not be kept.
-std::unique_ptr<PrefsStore> OpenPlayerPrefs(const std::string& overrideFolder);
+std::unique_ptr<PrefsStore> OpenPreferenceStore(const std::string& overrideFolder);
 
 }  // namespace engine

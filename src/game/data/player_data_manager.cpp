@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/static_reset.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "game/data/prefs_util.h"
 
 namespace {
@@ -16,7 +16,7 @@ std::string Excerpt(const std::string& text) {
 // "<key>.corrupt", or "<key>.corrupt.2", ... when an earlier copy is still there.
 std::string FreeCorruptKey(const std::string& key) {
   std::string candidate = key + ".corrupt";
-  for (int n = 2; engine::PlayerPrefs::HasKey(candidate); ++n)
+  for (int n = 2; engine::Preferences::HasKey(candidate); ++n)
     candidate = key + ".corrupt." + std::to_string(n);
   return candidate;
 }
@@ -42,7 +42,7 @@ void PlayerDataManager::Load() {
     } else {
       // The fresh record below would overwrite the player's progress: keep the text first.
       const std::string corruptKey = FreeCorruptKey(key);
-      engine::PlayerPrefs::SetString(corruptKey, text);
+      engine::Preferences::SetString(corruptKey, text);
       engine::Log::Error("player data \"" + key + "\" is not a record (" + error + "): " + Excerpt(text) +
                          "; kept it as \"" + corruptKey + "\" and starting a fresh record");
     }
@@ -55,12 +55,12 @@ void PlayerDataManager::Load() {
 }
 
 void PlayerDataManager::Save() {
-  engine::PlayerPrefs::SetString(GetSaveKey(), data.ToJson());
+  engine::Preferences::SetString(GetSaveKey(), data.ToJson());
   onSave_->OnNext();
 }
 
 void PlayerDataManager::Delete() {
-  engine::PlayerPrefs::DeleteKey(GetSaveKey());
+  engine::Preferences::DeleteKey(GetSaveKey());
   Load();
 }
 

@@ -9,7 +9,7 @@ extern "C" {
 }
 
 #include "engine/core/log.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 
 namespace {
 
@@ -94,14 +94,14 @@ void LogConversionFailure(const std::string& key, const char* what) {
 
 }  // namespace prefs_utility_detail
 
-bool PrefsUtility::HasKey(const std::string& key) { return engine::PlayerPrefs::HasKey(EncryptKey(key)); }
+bool PrefsUtility::HasKey(const std::string& key) { return engine::Preferences::HasKey(EncryptKey(key)); }
 
 void PrefsUtility::StoreText(const std::string& key, const std::string& text) {
-  engine::PlayerPrefs::SetString(EncryptKey(key), EncryptValue(text));
+  engine::Preferences::SetString(EncryptKey(key), EncryptValue(text));
 }
 
 std::string PrefsUtility::LoadAndDecryptValue(const std::string& key) {
-  const std::string stored = engine::PlayerPrefs::GetString(EncryptKey(key), "");
+  const std::string stored = engine::Preferences::GetString(EncryptKey(key), "");
   if (stored.empty()) return {};
   return DecryptValue(stored);
 }

@@ -387,11 +387,11 @@ class PlaysOnDestroy : public engine::Behaviour {
 TEST_F(SoundManagerTest, SoundsRequestedDuringShutdownAreDropped) {
   auto& before = engine::CreateObject("Before");
   before.AddComponent<PlaysOnDestroy>();
-  engine::DontDestroyOnLoad(before);
+  engine::KeepAcrossSceneLoads(before);
   SoundManager::Instance();
   auto& after = engine::CreateObject("After");
   after.AddComponent<PlaysOnDestroy>();
-  engine::DontDestroyOnLoad(after);
+  engine::KeepAcrossSceneLoads(after);
   // Whichever goes after the service finds no scene to recreate it in.
   engine_.reset();
   SUCCEED();

@@ -118,7 +118,7 @@ TEST_F(World, ScenesLoadByNameAtEndOfFrameAndKeepSurvivors) {
       [&](engine::Scene& s, engine::LoadSceneMode) { loaded.push_back(s.name()); });
   engine().scenes().LoadNow("Splash");
   auto& keeper = scene().CreateObject("keeper");
-  engine::DontDestroyOnLoad(keeper);
+  engine::KeepAcrossSceneLoads(keeper);
   engine::Ref<SceneObject> logo(engine::Find("logo"));
   engine::LoadScene("Main");
   EXPECT_TRUE(logo);  // not before the end of the frame

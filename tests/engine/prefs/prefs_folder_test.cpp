@@ -59,11 +59,11 @@ TEST(ResolvePrefsFolder, TheDataDirOptionWins) {
   EXPECT_EQ(engine::ResolvePrefsFolder("/some/where", error), std::filesystem::path("/some/where"));
 }
 
-TEST(OpenPlayerPrefs, AnUnusableFolderStillGivesAStoreAndSaysProgressIsNotKept) {
+TEST(OpenPreferenceStore, AnUnusableFolderStillGivesAStoreAndSaysProgressIsNotKept) {
   prefs_testing::TempFolder folder;
   prefs_testing::WriteFile(folder / "file", "x");
   engine::Log::ClearCapture();
-  auto store = engine::OpenPlayerPrefs((folder / "file").string());
+  auto store = engine::OpenPreferenceStore((folder / "file").string());
   ASSERT_TRUE(store);
   EXPECT_TRUE(store->path().empty());
   EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "will not be kept"));

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "support/test_world.h"
 
 namespace {
 
-using engine::PlayerPrefs;
+using engine::Preferences;
 
 constexpr const char* kFresh = "{\"currentStage\":1,\"numberOfCoins\":0,\"noAds\":false}";
 
@@ -26,19 +26,19 @@ TEST_F(PlayerDataTest, FirstStartStoresAFreshRecord) {
   PlayerDataManagerReference::StartRealMode();
   auto& manager = PlayerDataManagerReference::GetInstance();
   EXPECT_EQ(manager.GetSaveKey(), "PlayerData");
-  EXPECT_EQ(PlayerPrefs::GetString("PlayerData"), kFresh);
+  EXPECT_EQ(Preferences::GetString("PlayerData"), kFresh);
   EXPECT_EQ(manager.data, PlayerTransaction());
   EXPECT_EQ(manager.data.currentStage, 1);
 
   // A load that had to make the record tells twice: once from its save, once at its end.
-  PlayerPrefs::DeleteKey("PlayerData");
+  Preferences::DeleteKey("PlayerData");
   EXPECT_EQ(CountSaves(manager, [](PlayerDataManager& m) { m.Load(); }), 2);
   EXPECT_EQ(CountSaves(manager, [](PlayerDataManager& m) { m.Load(); }), 1);
   EXPECT_EQ(CountSaves(manager, [](PlayerDataManager& m) { m.Save(); }), 1);
 }
 
 TEST_F(PlayerDataTest, AStoredRecordLoadsAndAWinIsSaved) {
-  PlayerPrefs::SetString("PlayerData", "{\"currentStage\":7,\"numberOfCoins\":120,\"noAds\":true}");
+  Preferences::SetString("PlayerData", "{\"currentStage\":7,\"numberOfCoins\":120,\"noAds\":true}");
   PlayerDataManagerReference::StartRealMode();
   auto& manager = PlayerDataManagerReference::GetInstance();
   EXPECT_EQ(manager.data.currentStage, 7);
@@ -48,7 +48,7 @@ TEST_F(PlayerDataTest, AStoredRecordLoadsAndAWinIsSaved) {
   manager.data.currentStage += 1;
   manager.data.numberOfCoins += 100;
   manager.Save();
-  EXPECT_EQ(PlayerPrefs::GetString("PlayerData"),
+  EXPECT_EQ(Preferences::GetString("PlayerData"),
             "{\"currentStage\":8,\"numberOfCoins\":220,\"noAds\":true}");
 }
 
@@ -63,29 +63,29 @@ TEST_F(PlayerDataTest, TheRecordSurvivesARelaunch) {
 }
 
 TEST_F(PlayerDataTest, MissingMembersKeepTheirDefaults) {
-  PlayerPrefs::SetString("PlayerData", "{\"numberOfCoins\":5,\"extra\":[1]}");
+  Preferences::SetString("PlayerData", "{\"numberOfCoins\":5,\"extra\":[1]}");
   PlayerDataManagerReference::StartRealMode();
   const auto& data = PlayerDataManagerReference::GetInstance().data;
   EXPECT_EQ(data.currentStage, 1);
   EXPECT_EQ(data.numberOfCoins, 5);
-  EXPECT_FALSE(PlayerPrefs::HasKey("PlayerData.corrupt"));
+  EXPECT_FALSE(Preferences::HasKey("PlayerData.corrupt"));
 }
 
 TEST_F(PlayerDataTest, DeleteResetsToAFreshRecordAtOnce) {
-  PlayerPrefs::SetString("PlayerData", "{\"currentStage\":4,\"numberOfCoins\":10,\"noAds\":false}");
+  Preferences::SetString("PlayerData", "{\"currentStage\":4,\"numberOfCoins\":10,\"noAds\":false}");
   PlayerDataManagerReference::StartRealMode();
   auto& manager = PlayerDataManagerReference::GetInstance();
   manager.Delete();
   EXPECT_EQ(manager.data, PlayerTransaction());
-  EXPECT_EQ(PlayerPrefs::GetString("PlayerData"), kFresh);
+  EXPECT_EQ(Preferences::GetString("PlayerData"), kFresh);
 }
 
 TEST_F(PlayerDataTest, BeforeRealModeATestManagerStartsFresh) {
-  PlayerPrefs::SetString("TestSaveData", "{\"currentStage\":9,\"numberOfCoins\":1,\"noAds\":false}");
+  Preferences::SetString("TestSaveData", "{\"currentStage\":9,\"numberOfCoins\":1,\"noAds\":false}");
   PlayerDataManager& test = PlayerDataManagerReference::GetInstance();
   EXPECT_EQ(test.GetSaveKey(), "TestSaveData");
   EXPECT_EQ(test.data, PlayerTransaction());
-  EXPECT_EQ(PlayerPrefs::GetString("TestSaveData"), kFresh);
+  EXPECT_EQ(Preferences::GetString("TestSaveData"), kFresh);
   EXPECT_EQ(&PlayerDataManagerReference::GetInstance(), &test);
 
   PlayerDataManagerReference::StartRealMode();
@@ -93,9 +93,9 @@ TEST_F(PlayerDataTest, BeforeRealModeATestManagerStartsFresh) {
   // The kept test manager is still alive and still writes under its own key.
   test.data.numberOfCoins = 3;
   test.Save();
-  EXPECT_EQ(PlayerPrefs::GetString("TestSaveData"),
+  EXPECT_EQ(Preferences::GetString("TestSaveData"),
             "{\"currentStage\":1,\"numberOfCoins\":3,\"noAds\":false}");
-  EXPECT_EQ(PlayerPrefs::GetString("PlayerData"), kFresh);
+  EXPECT_EQ(Preferences::GetString("PlayerData"), kFresh);
 }
 
 TEST_F(PlayerDataTest, ANewEngineStartsWithoutAManager) {
@@ -105,7 +105,7 @@ TEST_F(PlayerDataTest, ANewEngineStartsWithoutAManager) {
 }
 
 TEST_F(PlayerDataTest, RealManagerFactoryLoads) {
-  PlayerPrefs::SetString("PlayerData", "{\"currentStage\":3}");
+  Preferences::SetString("PlayerData", "{\"currentStage\":3}");
   auto manager = RealPlayerDataManager::Instance();
   EXPECT_EQ(manager->data.currentStage, 3);
 }
@@ -113,11 +113,11 @@ TEST_F(PlayerDataTest, RealManagerFactoryLoads) {
 class CorruptPlayerData : public PlayerDataTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CorruptPlayerData, IsKeptAsideBeforeAFreshRecordReplacesIt) {
-  PlayerPrefs::SetString("PlayerData", GetParam());
+  Preferences::SetString("PlayerData", GetParam());
   PlayerDataManagerReference::StartRealMode();
   EXPECT_EQ(PlayerDataManagerReference::GetInstance().data, PlayerTransaction());
-  EXPECT_EQ(PlayerPrefs::GetString("PlayerData"), kFresh);
-  EXPECT_EQ(PlayerPrefs::GetString("PlayerData.corrupt"), GetParam());
+  EXPECT_EQ(Preferences::GetString("PlayerData"), kFresh);
+  EXPECT_EQ(Preferences::GetString("PlayerData.corrupt"), GetParam());
   EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "PlayerData.corrupt"));
 }
 
@@ -129,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(Table, CorruptPlayerData,
                                            "{\"noAds\":1}", "{\"noAds\":\"true\"}"));
 
 TEST_F(PlayerDataTest, ASecondCorruptionKeepsTheFirstCopy) {
-  PlayerPrefs::SetString("PlayerData", "first");
+  Preferences::SetString("PlayerData", "first");
   PlayerDataManagerReference::StartRealMode();
-  PlayerPrefs::SetString("PlayerData", "second");
+  Preferences::SetString("PlayerData", "second");
   PlayerDataManagerReference::GetInstance().Load();
-  EXPECT_EQ(PlayerPrefs::GetString("PlayerData.corrupt"), "first");
-  EXPECT_EQ(PlayerPrefs::GetString("PlayerData.corrupt.2"), "second");
+  EXPECT_EQ(Preferences::GetString("PlayerData.corrupt"), "first");
+  EXPECT_EQ(Preferences::GetString("PlayerData.corrupt.2"), "second");
 }
 
 struct StageCase {
@@ -146,7 +146,7 @@ struct StageCase {
 class StoredStage : public PlayerDataTest, public ::testing::WithParamInterface<StageCase> {};
 
 TEST_P(StoredStage, BelowOneLoadsAsOneWithAWarning) {
-  PlayerPrefs::SetString("PlayerData", "{\"currentStage\":" + std::to_string(GetParam().stored) + "}");
+  Preferences::SetString("PlayerData", "{\"currentStage\":" + std::to_string(GetParam().stored) + "}");
   PlayerDataManagerReference::StartRealMode();
   EXPECT_EQ(PlayerDataManagerReference::GetInstance().data.currentStage, GetParam().loaded);
   EXPECT_EQ(engine::Log::Contains(engine::LogLevel::Warning, "stage"), GetParam().warns);

@@ -1,7 +1,7 @@
 // PrefsUtil, PrefsUtility and SaveUtil over the test world's in-memory store.
 #include <gtest/gtest.h>
 
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/data/prefs_util.h"
 #include "game/data/prefs_utility.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using engine::PlayerPrefs;
+using engine::Preferences;
 using engine::PrefsType;
 
 struct Skin {
@@ -26,7 +26,7 @@ void from_json(const nlohmann::json& j, Skin& s) {
 
 class PrefsHelpers : public testing_support::TestWorld {
  protected:
-  engine::PrefsStore& store() { return *PlayerPrefs::Store(); }
+  engine::PrefsStore& store() { return *Preferences::Store(); }
   // Flushed entries, as the next launch would read them.
   engine::PrefsEntries Stored() {
     engine::PrefsMemoryFile copy = prefsFile_;
@@ -110,7 +110,7 @@ struct NumberText {
 class PrefsUtilityNumbers : public PrefsHelpers, public ::testing::WithParamInterface<NumberText> {};
 
 TEST_P(PrefsUtilityNumbers, ParseOrFallBackToTheDefaultWithAnError) {
-  PlayerPrefs::SetString("n", GetParam().text);
+  Preferences::SetString("n", GetParam().text);
   engine::Log::ClearCapture();
   EXPECT_EQ(PrefsUtility::Load("n", -1), GetParam().valid ? GetParam().asInt : -1);
   EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), GetParam().valid ? 0 : 1);
@@ -125,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PrefsUtilityNumbers,
                                            NumberText{"--1", false, 0}));
 
 TEST_F(PrefsHelpers, PrefsUtilityFloatTextThatIsNotANumberGivesTheDefault) {
-  PlayerPrefs::SetString("f", "fast");
+  Preferences::SetString("f", "fast");
   EXPECT_EQ(PrefsUtility::Load("f", 3.0f), 3.0f);
   EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "\"f\""));
-  PlayerPrefs::SetString("f", "1e+20");
+  Preferences::SetString("f", "1e+20");
   EXPECT_EQ(PrefsUtility::Load("f", 3.0f), 1e20f);
 }
 
@@ -157,13 +157,13 @@ TEST_F(PrefsHelpers, PrefsUtilityAbsentObjectsGiveNoneOrEmpty) {
   EXPECT_EQ(PrefsUtility::Load<Skin>("none", Skin{"plain", 1}), (Skin{"plain", 1}));
   EXPECT_TRUE(PrefsUtility::LoadList<int>("none").empty());
   EXPECT_TRUE((PrefsUtility::LoadDict<std::string, int>("none").empty()));
-  EXPECT_FALSE(PlayerPrefs::HasKey("none"));
+  EXPECT_FALSE(Preferences::HasKey("none"));
 }
 
 class PrefsUtilityBadObjects : public PrefsHelpers, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PrefsUtilityBadObjects, FailToLoadWithAnErrorNamingTheKey) {
-  PlayerPrefs::SetString("skin", GetParam());
+  Preferences::SetString("skin", GetParam());
   engine::Log::ClearCapture();
   EXPECT_FALSE(PrefsUtility::Load<Skin>("skin").has_value());
   EXPECT_EQ(PrefsUtility::Load<Skin>("skin", Skin{"plain", 1}), (Skin{"plain", 1}));
@@ -203,9 +203,9 @@ TEST_F(PrefsHelpers, SaveUtilLoadWithoutDefaultWritesNothing) {
   EXPECT_TRUE(store().entries().empty());
   EXPECT_EQ(prefsFile_.writes, 0);
 
-  PlayerPrefs::SetInt("flag", 2);
+  Preferences::SetInt("flag", 2);
   EXPECT_FALSE(SaveUtil::LoadBool("flag"));
-  PlayerPrefs::SetString("text", "");
+  Preferences::SetString("text", "");
   EXPECT_EQ(SaveUtil::LoadString("text"), std::optional<std::string>(""));
 }
 

@@ -2,20 +2,20 @@
 #include "game/settings/sound_settings.h"
 
 #include "brim/core/sound/sound_manager.h"
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 #include "support/test_world.h"
 
 namespace {
 
 using Brim::Core::Sound::SoundManager;
-using engine::PlayerPrefs;
+using engine::Preferences;
 
 using SoundSettingsTest = testing_support::TestWorld;
 
 TEST_F(SoundSettingsTest, BothSwitchesAreOnWhenNothingIsStored) {
   EXPECT_TRUE(SoundSettings::backgroundMusicIsOn());
   EXPECT_TRUE(SoundSettings::soundEffectIsOn());
-  EXPECT_FALSE(PlayerPrefs::HasKey("setting-bgm")) << "reading stores nothing";
+  EXPECT_FALSE(Preferences::HasKey("setting-bgm")) << "reading stores nothing";
 }
 
 struct StoredCase {
@@ -27,8 +27,8 @@ struct StoredCase {
 class StoredValue : public SoundSettingsTest, public ::testing::WithParamInterface<StoredCase> {};
 
 TEST_P(StoredValue, OnlyOneCountsAsOn) {
-  PlayerPrefs::SetInt("setting-bgm", GetParam().stored);
-  PlayerPrefs::SetInt("setting-sound-effect", GetParam().stored);
+  Preferences::SetInt("setting-bgm", GetParam().stored);
+  Preferences::SetInt("setting-sound-effect", GetParam().stored);
   EXPECT_EQ(SoundSettings::backgroundMusicIsOn(), GetParam().on);
   EXPECT_EQ(SoundSettings::soundEffectIsOn(), GetParam().on);
 }
@@ -41,20 +41,20 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredValue,
 TEST_F(SoundSettingsTest, MusicSwitchStoresAndSetsTheMusicVolume) {
   SoundSettings::SetBackgroundMusicIsOn(false);
   SoundSettings::Update();
-  EXPECT_EQ(PlayerPrefs::GetInt("setting-bgm", -1), 0);
+  EXPECT_EQ(Preferences::GetInt("setting-bgm", -1), 0);
   EXPECT_EQ(SoundManager::GlobalMusicVolume(), 0.0f);
   EXPECT_EQ(SoundManager::GlobalSoundsVolume(), 1.0f);
 
   SoundSettings::SetBackgroundMusicIsOn(true);
   SoundSettings::Update();
-  EXPECT_EQ(PlayerPrefs::GetInt("setting-bgm", -1), 1);
+  EXPECT_EQ(Preferences::GetInt("setting-bgm", -1), 1);
   EXPECT_EQ(SoundManager::GlobalMusicVolume(), 1.0f);
 }
 
 TEST_F(SoundSettingsTest, SoundEffectSwitchStoresAndSetsTheSoundVolume) {
   SoundSettings::SetSoundEffectIsOn(false);
   SoundSettings::Update();
-  EXPECT_EQ(PlayerPrefs::GetInt("setting-sound-effect", -1), 0);
+  EXPECT_EQ(Preferences::GetInt("setting-sound-effect", -1), 0);
   EXPECT_EQ(SoundManager::GlobalSoundsVolume(), 0.0f);
   EXPECT_EQ(SoundManager::GlobalMusicVolume(), 1.0f);
 }

@@ -76,7 +76,7 @@ SoundManager* SoundManager::Instance() {
     s.muteMusic = s.muteSound = false;
     s.initialized = true;
     engine::SceneObject& root = s.instance->transform().root()->sceneObject();
-    engine::DontDestroyOnLoad(root);
+    engine::KeepAcrossSceneLoads(root);
 
     bool found = false;
     for (const char* path : kAssetPaths) {

@@ -9,7 +9,7 @@ namespace engine {
 
 class PrefsStore;
 
-class PlayerPrefs {
+class Preferences {
  public:
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
   static void SetInt(std::string_view key, std::int32_t value);

@@ -1,4 +1,4 @@
-#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/preferences.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -6,7 +6,7 @@
 
 namespace engine {
 
-PrefsStore* PlayerPrefs::Store() {
+PrefsStore* Preferences::Store() {
   Engine* engine = Engine::TryCurrent();
   if (!engine) {
     Log::Error("preferences used with no engine running; nothing is stored");
@@ -17,47 +17,47 @@ PrefsStore* PlayerPrefs::Store() {
   return &PrefsSystem::Install(*engine, PrefsStore::InMemory()).store();
 }
 
-std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+std::int32_t Preferences::GetInt(std::string_view key, std::int32_t defaultValue) {
   PrefsStore* s = Store();
   return s ? s->GetInt(key, defaultValue) : defaultValue;
 }
 
-void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
+void Preferences::SetInt(std::string_view key, std::int32_t value) {
   if (PrefsStore* s = Store()) s->SetInt(key, value);
 }
 
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+float Preferences::GetFloat(std::string_view key, float defaultValue) {
   PrefsStore* s = Store();
   return s ? s->GetFloat(key, defaultValue) : defaultValue;
 }
 
-void PlayerPrefs::SetFloat(std::string_view key, float value) {
+void Preferences::SetFloat(std::string_view key, float value) {
   if (PrefsStore* s = Store()) s->SetFloat(key, value);
 }
 
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
   PrefsStore* s = Store();
   return s ? s->GetString(key, defaultValue) : std::string(defaultValue);
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+void Preferences::SetString(std::string_view key, std::string_view value) {
   if (PrefsStore* s = Store()) s->SetString(key, value);
 }
 
-bool PlayerPrefs::HasKey(std::string_view key) {
+bool Preferences::HasKey(std::string_view key) {
   PrefsStore* s = Store();
   return s && s->HasKey(key);
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
+void Preferences::DeleteKey(std::string_view key) {
   if (PrefsStore* s = Store()) s->DeleteKey(key);
 }
 
-void PlayerPrefs::DeleteAll() {
+void Preferences::DeleteAll() {
   if (PrefsStore* s = Store()) s->DeleteAll();
 }
 
-bool PlayerPrefs::Save() {
+bool Preferences::Save() {
   PrefsStore* s = Store();
   return s && s->Flush();
 }
