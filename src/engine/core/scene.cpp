@@ -13,10 +13,7 @@ SceneObject& Scene::CreateObject(std::string name) { return Adopt(std::make_uniq
 SceneObject& Scene::Adopt(std::unique_ptr<SceneObject> root) {
   SceneObject& r = *root;
   r.parent_ = nullptr;
-  r.activeInHierarchy_ = r.activeSelf_;
-  r.Visit([](SceneObject& o) {
-    if (o.parent_) o.activeInHierarchy_ = o.activeSelf_ && o.parent_->activeInHierarchy_;
-  });
+  r.RefreshActiveInSubtree();
   roots_.push_back(std::move(root));
   r.transform_.MarkChanged();
   r.AttachToScene(this);

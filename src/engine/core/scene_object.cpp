@@ -117,14 +117,15 @@ SceneObject& SceneObject::AdoptChild(std::unique_ptr<SceneObject> child, bool wo
     c.transform_.SetRotation(wr);
   }
   // Wake the new subtree when we are live.
-  const bool wasActive = c.activeInHierarchy_;
-  c.activeInHierarchy_ = c.activeSelf_ && activeInHierarchy_;
-  c.Visit([&](SceneObject& o) {
-    if (&o != &c) o.activeInHierarchy_ = o.activeSelf_ && o.parent_->activeInHierarchy_;
-  });
-  (void)wasActive;
+  c.RefreshActiveInSubtree();
   if (scene_) c.AttachToScene(scene_);
   return c;
+}
+
+void SceneObject::RefreshActiveInSubtree() {
+  Visit([](SceneObject& o) {
+    o.activeInHierarchy_ = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
+  });
 }
 
 void SceneObject::AttachToScene(Scene* scene) {
@@ -328,9 +329,7 @@ std::unique_ptr<SceneObject> SceneObject::Clone() const {
       if (f.remap) f.remap(f.address(*p.to), map);
     }
   }
-  root->Visit([](SceneObject& o) {
-    o.activeInHierarchy_ = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
-  });
+  root->RefreshActiveInSubtree();
   return root;
 }
 

@@ -128,6 +128,8 @@ class SceneObject : public Object {
     for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
   }
   void SetSceneRecursive(Scene* scene);
+  // Recomputes activeInHierarchy for this subtree from the flags, without callbacks (detached trees).
+  void RefreshActiveInSubtree();
   void RecomputeActive(bool notify);
   void NotifyActivation(bool active);
   static void ActivateComponent(Component& c);

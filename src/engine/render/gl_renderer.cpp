@@ -435,17 +435,21 @@ GlRenderer::GpuTarget* GlRenderer::GetTarget(RenderTexture* texture) {
   return &t;
 }
 
-void GlRenderer::BindTarget(RenderTexture* target, int& width, int& height) {
-  if (target) {
-    GpuTarget* t = GetTarget(target);
-    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-    width = t->width;
-    height = t->height;
-  } else {
+void GlRenderer::BindFramebufferOf(RenderTexture* target, int& width, int& height) {
+  if (!target) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    width = Screen::width();
-    height = Screen::height();
+    return;
   }
+  GpuTarget* t = GetTarget(target);
+  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  width = t->width;
+  height = t->height;
+}
+
+void GlRenderer::BindTarget(RenderTexture* target, int& width, int& height) {
+  width = Screen::width();
+  height = Screen::height();
+  BindFramebufferOf(target, width, height);
   glViewport(0, 0, width, height);
 }
 
@@ -984,14 +988,7 @@ void GlRenderer::DrawOverlay(const std::vector<OverlayBatch>& batches, RenderTex
 }
 
 bool GlRenderer::ReadPixels(RenderTexture* source, int width, int height, std::vector<std::uint8_t>& out) {
-  if (source) {
-    GpuTarget* t = GetTarget(source);
-    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-    width = t->width;
-    height = t->height;
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
+  BindFramebufferOf(source, width, height);
   out.assign(static_cast<std::size_t>(width) * height * 4, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());

@@ -49,6 +49,8 @@ class GlRenderer {
   GpuMesh* GetMesh(const MeshPtr& mesh);
   unsigned GetTexture(const Texture* texture);
   GpuTarget* GetTarget(RenderTexture* texture);
+  // Binds a texture's framebuffer (its size into width/height) or the screen's (sizes kept).
+  void BindFramebufferOf(RenderTexture* target, int& width, int& height);
   void BindTarget(RenderTexture* target, int& width, int& height);
   bool BindMultisample(GpuTarget& target, int samples);
   void ApplyMaterial(Program& program, const Material* material, int firstUnit);
