@@ -9,6 +9,7 @@
 #include "engine/spline/spline_mesh.h"
 #include "engine/ui/ui_types.h"
 #include "game/game_registry.h"
+#include "kestrel/gui/gui_registry.h"
 #include "kestrel/input/input_manager.h"
 
 namespace skywheel {
@@ -23,6 +24,7 @@ void RegisterAllTypes() {
   engine::RegisterUiTypes();
   Brim::Core::UI::RegisterScreenToolkitTypes();
   engine::TypeRegistry::Register<Kestrel::InputManager>();
+  Kestrel::GUI::RegisterGUITypes();
   RegisterGameTypes();
 }
 
