@@ -1,4 +1,9 @@
 # Every library comes from a Debian package; scripts/install-deps.sh installs them.
+# The web build (emscripten) has its own list.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)

@@ -7,6 +7,7 @@
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/course/road_check.h"
 
 namespace skywheel {
 
@@ -34,7 +35,8 @@ int RunAssetsCommand(const std::vector<std::string>& args, const CommonOptions&)
   }
   // Every fault is collected and printed once below; the log would only repeat them.
   engine::Log::SetStderrEnabled(false);
-  const auto report = engine::AssetChecks::CheckAll();
+  auto report = engine::AssetChecks::CheckAll();
+  course::CheckRoads(report.faults);  // the road rules the game relies on
   engine::Log::SetStderrEnabled(true);
   for (const auto& fault : report.faults) std::fprintf(stderr, "%s\n", fault.c_str());
   std::printf("assets check: %d files under %s, %zu fault%s\n", report.filesChecked,

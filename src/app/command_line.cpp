@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ads_options.h"
 #include "app/commands.h"
 
 namespace skywheel {
@@ -29,6 +30,13 @@ Options (before or after a subcommand):
   --data-dir DIR         folder of the preference store (default: the per-user data folder)
   --screenshot PATH      render offscreen and save the last frame as a PNG
   --size WxH             size of the picture or window in pixels (default 540x960)
+  --ads MODE             editor (default): every ad ready and completed at once, none shown;
+                         simulated: a simulated ad network, its house ad drawn over the game
+  --ads-load-delay S     simulated: seconds from a load request to a loaded ad (default 1)
+  --ads-fill-rate R      simulated: chance 0..1 that a load brings an ad (default 1)
+  --ads-display S        simulated: seconds an ad runs; headless it then closes (default 5)
+  --ads-fail-load        simulated: every ad load fails
+  --ads-fail-show        simulated: every show of a loaded ad fails
   --help                 this text
 
 Exit codes: 0 success, 1 a user error (bad option, unknown key, bad value), 2 an internal failure.
@@ -89,12 +97,18 @@ int RunCommandLine(int argc, char** argv) {
         return UserError("--size needs WIDTHxHEIGHT, e.g. 1080x1920");
       play.width = w;
       play.height = h;
+    } else if (const auto r = ParseAdsOption(a, needValue, common.ads, v);
+               r != AdsOptionResult::NotAnAdsOption) {
+      if (r == AdsOptionResult::Error) return UserError(v);
     } else if (a.size() > 1 && a[0] == '-') {
       return UserError("unknown option '" + a + "'");
     } else {
       words.push_back(a);
     }
   }
+  if (const auto error = CheckAdsOptions(common.ads); !error.empty()) return UserError(error);
+  // No one can press an ad's close button in a run without a window.
+  common.ads.network.closesItself = play.headless || !play.screenshot.empty();
   if (words.empty()) return RunPlayCommand(play, common);
   const std::string command = words.front();
   std::vector<std::string> rest(words.begin() + 1, words.end());

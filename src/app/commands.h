@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ads_options.h"
+
 namespace skywheel {
 
 struct CommonOptions {
   std::string dataDir;  // --data-dir; empty = the per-user data folder
   unsigned seed = 0;    // --seed
+  AdsOptions ads;       // --ads, --ads-*
 };
 
 struct PlayOptions {

@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include "app/services_setup.h"
 #include "app/type_registration.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
@@ -26,6 +27,7 @@ void InstallGame(engine::Engine& engine, const CommonOptions& options) {
   if (!engine.GetSystem<engine::PrefsSystem>()) {
     engine::PrefsSystem::Install(engine, engine::OpenPreferenceStore(options.dataDir));
   }
+  InstallServices(engine, options);
   // The frame's systems, in the order their hooks run. A caller may have added one already (the
   // windowed run brings its GL renderer, headless runs silent audio). Input comes first so the
   // touch list is built before the interface and the game read it.
@@ -39,9 +41,10 @@ void InstallGame(engine::Engine& engine, const CommonOptions& options) {
   RegisterAllTypes();
   // A scene without a builder comes from "Scenes/<name>".
   engine::InstallSceneFiles(engine.scenes());
-  // The game's scenes arrive with the stage flow; until then the run is an empty scene.
+  // An empty scene for tools and tests that want the engine without the game.
   engine.scenes().Register("Empty", [](engine::Scene&) {});
-  engine.scenes().LoadNow("Empty");
+  // The game starts on its splash, which loads "Main" after 3.3 s.
+  if (!engine.scenes().LoadNow(kFirstScene)) engine.scenes().LoadNow("Empty");
 }
 
 }  // namespace skywheel

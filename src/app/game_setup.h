@@ -6,6 +6,9 @@
 
 namespace skywheel {
 
+// The scene a launch starts in (from "Scenes/Splash").
+inline constexpr const char* kFirstScene = "Splash";
+
 void InstallGame(engine::Engine& engine, const CommonOptions& options);
 
 }  // namespace skywheel

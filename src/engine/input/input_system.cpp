@@ -1,6 +1,9 @@
 #include "engine/input/input_system.h"
 
+// The browser build has no SDL: its platform layer calls the entry points below directly.
+#if !defined(__EMSCRIPTEN__)
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 
@@ -28,6 +31,7 @@ glm::vec2 FromNormalised(const glm::vec2& n) {
   return {n.x * static_cast<float>(Screen::width()), (1.0f - n.y) * static_cast<float>(Screen::height())};
 }
 
+#if !defined(__EMSCRIPTEN__)
 // Window coordinates (y down, window units) to screen pixels (y up, drawable pixels).
 glm::vec2 MousePixels(std::uint32_t windowId, int x, int y) {
   float sx = 1, sy = 1;
@@ -41,6 +45,7 @@ glm::vec2 MousePixels(std::uint32_t windowId, int x, int y) {
   }
   return {static_cast<float>(x) * sx, static_cast<float>(Screen::height()) - static_cast<float>(y) * sy};
 }
+#endif
 }  // namespace
 
 struct InputSystem::Finger {
@@ -216,6 +221,9 @@ void InputSystem::BuildFromScript() {
 }
 
 void InputSystem::HandleSdlEvent(const void* sdlEvent) {
+#if defined(__EMSCRIPTEN__)
+  (void)sdlEvent;
+#else
   if (!sdlEvent) return;
   const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
   switch (e.type) {
@@ -253,6 +261,7 @@ void InputSystem::HandleSdlEvent(const void* sdlEvent) {
     default:
       break;
   }
+#endif
 }
 
 InputSystem& GetInputSystem() {

@@ -1,7 +1,9 @@
 #include "engine/prefs/prefs_folder.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
+#endif
 
 #include <cstdlib>
 #include <system_error>
@@ -11,7 +13,7 @@
 namespace engine {
 
 namespace {
-constexpr const char* kFolderName = "skywheel";
+[[maybe_unused]] constexpr const char* kFolderName = "skywheel";  // unused in the browser
 }  // namespace
 
 std::optional<std::filesystem::path> DefaultPrefsFolder() {
@@ -29,12 +31,18 @@ std::optional<std::filesystem::path> DefaultPrefsFolder() {
     return folder;
   }
 #endif
+#if defined(__EMSCRIPTEN__)
+  // The browser has no per-user folder of its own: the web platform mounts a persistent one and
+  // passes it as the override.
+  return std::nullopt;
+#else
   // Needs no SDL_Init; SDL creates the folder.
   char* path = SDL_GetPrefPath("", kFolderName);
   if (!path) return std::nullopt;
   std::filesystem::path folder(path);
   SDL_free(path);
   return folder;
+#endif
 }
 
 std::optional<std::filesystem::path> ResolvePrefsFolder(const std::string& overrideFolder,

@@ -1,5 +1,6 @@
 #pragma once
-// Timed routines written as C++20 coroutines. The only engine header that includes <coroutine>.
+// Timed routines written as C++20 coroutines. The only engine header that includes <coroutine>
+// (through coroutine_compat.h, which also serves the web build's older standard library).
 //
 //   engine::Routine Splash() {
 //     co_await engine::WaitSeconds(3.3f);
@@ -10,7 +11,7 @@
 // A routine runs at once up to its first wait, then resumes once per frame after OnUpdate when
 // its wait is over. It belongs to the behaviour that started it and dies with it (and stops when
 // that behaviour's object is deactivated). Awaiting another Routine runs it to its end first.
-#include <coroutine>
+#include "engine/schedule/coroutine_compat.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

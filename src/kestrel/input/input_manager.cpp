@@ -8,11 +8,18 @@
 #include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/ui/ui_input.h"
 
 namespace Kestrel {
 
 namespace {
 constexpr float kRayLength = 1000.0f;
+// A finger that lands on an active button or toggle belongs to that widget: on a phone a tap always
+// moves a little, and that must not also start a run under the button.
+bool PressesAWidget(int fingerId) {
+  auto* ui = engine::Engine::Current().GetSystem<engine::UiSystem>();
+  return ui && ui->input().pressedBy(fingerId) != nullptr;
+}
 constexpr TouchInfo MakeInvalid() {
   TouchInfo t;
   t.fingerId = -1;
@@ -64,7 +71,7 @@ void InputManager::OnUpdate() {
     switch (touch.phase) {
       case TouchPhase::Began:
         info.isDragging = false;
-        info.isHiding = false;
+        info.isHiding = PressesAWidget(id);
         OnFingerDown.Raise(id, touch.position);
         break;
       case TouchPhase::Moved:

@@ -1,0 +1,82 @@
+#pragma once
+// The autoplay bot: plays stage after stage through the real input path, one finger as a player
+// would use it. It presses away from the buttons, moves every frame towards a point ahead on the
+// road (the direction from where the drag began gives the heading, the distance moved gives the
+// push), lifts and touches again after a revive, and taps the win screen's continue button where
+// it is on screen.
+//
+// Call BeforeFrame() before every engine frame (it queues exactly one frame of touches) and
+// AfterFrame() after it (it watches the game and keeps the per-stage figures).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "game/course/coin_view.h"
+#include "game/course/road_level.h"
+
+namespace skywheel {
+
+struct StageResult {
+  int stage = 0;
+  std::string road;
+  double seconds = 0;  // game seconds from the first drag to the goal
+  int falls = 0;
+  int knockBacks = 0;
+  int coins = 0;
+  bool won = false;
+  std::string failure;  // when not won: where and how it failed
+};
+
+class AutoplayBot {
+ public:
+  static constexpr double kStageLimitSeconds = 300.0;
+
+  explicit AutoplayBot(int stages) : stages_(stages) {}
+
+  void BeforeFrame(engine::Engine& engine);
+  void AfterFrame(engine::Engine& engine);
+
+  bool done() const { return finished_ || failed_; }
+  bool failed() const { return failed_; }
+  const std::vector<StageResult>& results() const { return results_; }
+  // Told of every finished stage (won or not), e.g. to print its line.
+  std::function<void(const StageResult&)> onStage;
+  // Told when the bot starts playing a road (after the road was laid), e.g. for benchmarks.
+  std::function<void()> onRoadStart;
+
+  static std::string Line(const StageResult& r);
+
+ private:
+  enum class Phase { WaitMenu, Press, Ride, Lifted, WaitWinScreen, TapContinue, WaitNextRoad, Settle, Done };
+
+  void Ride(engine::Engine& engine);
+  void StartStage(engine::Engine& engine);
+  void FinishStage(bool won, const std::string& failure);
+  void CountCoins();
+  RoadLevel* CurrentRoad(const glm::vec3& at) const;
+
+  int stages_;
+  Phase phase_ = Phase::WaitMenu;
+  int waitFrames_ = 0;
+  bool fingerDown_ = false;
+  bool moved_ = false;
+  glm::vec2 finger_{0.0f};
+  glm::vec2 origin_{0.0f};  // where the drag began: the heading's reference
+  int wiggle_ = 1;
+  StageResult current_;
+  double stageStart_ = 0;
+  double bestProgress_ = 0, bestProgressTime_ = 0;
+  bool wasKinematic_ = false;
+  int lastPlayerState_ = -1;
+  engine::Ref<RoadLevel> wonRoad_;
+  std::vector<engine::Ref<CoinView>> counted_;
+  std::vector<StageResult> results_;
+  bool finished_ = false, failed_ = false;
+};
+
+}  // namespace skywheel

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the publisher ad components as content types.
+void RegisterAdsTypes();

@@ -1,0 +1,40 @@
+#pragma once
+// Lays the stage's road: the segment of the current stage (road1) and the next one behind it
+// (road2); after a won stage it lays one more and drops the oldest. Remembers the revive point.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+
+class RoadLevel;
+
+class RoadController : public engine::Behaviour {
+ public:
+  static void Describe(engine::TypeBuilder& t);
+
+  static inline engine::Ref<RoadController> Instance;
+
+  static constexpr double NEXT_ROAD_DELAY = 1.0;  // game seconds
+
+  // Segment templates (their roots' RoadLevel); stage S plays template (S - 1) mod n.
+  std::vector<engine::Ref<RoadLevel>> listRoadLevels;
+  engine::Ref<RoadLevel> road1;
+  engine::Ref<RoadLevel> road2;
+  int roadId = 0;
+  int TEST_ROAD_LEVEL = 0;
+  engine::Ref<engine::Transform> revivePoint;
+
+  void OnCreate() override;
+
+  void CreateRoad();
+  void CreateOneRoad(int roadId);
+  void CreateNextRoad();
+  void CreateNextRoad2();
+
+  // Music key of the road after a won stage S: "TitleScreen1" or "TitleScreen2".
+  static std::string MusicKeyForStage(int stage);
+  // Template index of stage S for n templates.
+  static int TemplateIndexForStage(int stage, int count);
+};

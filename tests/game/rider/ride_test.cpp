@@ -1,0 +1,182 @@
+// Whole rides with one scripted finger, as a player on a 1080 x 1920 phone drives: the feel of the
+// template's tuning (mass, friction, damping), measured in game time on the straight test road.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/screen.h"
+#include "engine/physics/physics_system.h"
+#include "engine/core/time.h"
+#include "engine/math/euler.h"
+#include "game/data/player_data_manager.h"
+#include "support/stage_world.h"
+
+namespace {
+
+using engine::TouchPhase;
+
+class Ride : public stage_testing::StageWorld {
+ protected:
+  void SetUp() override {
+    stage_testing::StageWorld::SetUp();
+    engine::Screen::SetSize(1080, 1920);
+    CreateStage(500.0f);
+    StepFrames(10);
+  }
+  // Finger down low in the middle, up by 300 px, then up and down over 300 px at `speed` px/s.
+  // Game seconds until he passes z = `goal`, or -1.
+  double RideTo(float goal, float speed, double limit = 200.0) {
+    auto& script = engine::GetInputSystem().script();
+    const glm::vec2 origin{540, 500};
+    script.Press(origin);
+    script.MoveTo(origin + glm::vec2(0, 300), 20);
+    const int leg = std::max(1, static_cast<int>(300.0f / speed * 60.0f));
+    const double start = engine::Time::time();
+    bool up = true;
+    while (engine::Time::time() - start < limit) {
+      if (script.empty()) {
+        script.MoveTo(origin + glm::vec2(0, up ? 600 : 300), leg);
+        up = !up;
+      }
+      StepFrames(1);
+      const glm::vec3 p = unicycle->transform().position();
+      if (p.y < -1.0f) ADD_FAILURE() << "fell off at z " << p.z;
+      if (p.y < -1.0f) return -1;
+      if (p.z > goal) return engine::Time::time() - start;
+    }
+    return -1;
+  }
+};
+
+TEST_F(Ride, AStraightRoadTakesLongerTheGentlerTheFinger) {
+  struct Case {
+    float fingerSpeed;  // px/s
+    double atLeast, atMost;
+  };
+  // 500 units: a leisurely finger crawls, a steady one takes about half a minute, and no finger is
+  // faster than the speed cap allows.
+  const Case cases[] = {{150, 80, 200}, {600, 22, 45}, {2000, 500.0 / 40.0, 22}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fingerSpeed);
+    TearDown();
+    SetUp();
+    const double t = RideTo(500.0f, c.fingerSpeed);
+    RecordProperty("seconds_at_" + std::to_string(static_cast<int>(c.fingerSpeed)), std::to_string(t));
+    std::printf("500 units at a finger of %.0f px/s: %.1f s\n", c.fingerSpeed, t);
+    EXPECT_GE(t, c.atLeast);
+    EXPECT_LE(t, c.atMost);
+    EXPECT_NEAR(unicycle->transform().position().x, 0.0f, 1.0f);
+    EXPECT_NEAR(engine::AngleBetween(unicycle->transform().up(), glm::vec3(0, 1, 0)), 0.0f, 1e-2f);
+  }
+}
+
+TEST_F(Ride, HisTravelFollowsAQuarterTurnWithinAFewSeconds) {
+  // A wide road without railings, so nothing but grip and damping turns his travel.
+  auto* floor = road.surface->GetComponent<engine::BoxCollider>();
+  floor->size = {400, 1, 520};
+  floor->Refresh();
+  for (auto* rail : road.root->GetComponentsInChildren<engine::BoxCollider>()) {
+    if (&rail->sceneObject() != road.surface) engine::DestroyImmediate(&rail->sceneObject());
+  }
+  ASSERT_GT(RideTo(150.0f, 600.0f), 0.0);
+  const float speed = glm::length(body->velocity());
+  // The finger goes right of the drag origin and keeps moving there.
+  auto& script = engine::GetInputSystem().script();
+  script.Clear();
+  const double start = engine::Time::time();
+  double aligned = -1;
+  while (engine::Time::time() - start < 6 && aligned < 0) {
+    const float t = static_cast<float>(engine::Time::time() - start);
+    script.Push({{0, TouchPhase::Moved, {840, 500 + 100 * std::sin(t * 6.0f)}}});
+    StepFrames(1);
+    const glm::vec3 v = body->velocity();
+    if (glm::length(glm::vec2(v.x, v.z)) > 1 &&
+        engine::AngleBetween(unicycle->transform().forward(), glm::vec3(v.x, 0, v.z)) < 15) {
+      aligned = engine::Time::time() - start;
+    }
+  }
+  std::printf("a quarter turn from %.1f units/s: travel along the new heading after %.2f s\n", speed, aligned);
+  EXPECT_GT(speed, 10.0f);
+  EXPECT_GT(aligned, 0.0);
+  EXPECT_LT(aligned, 3.0);
+  EXPECT_NEAR(engine::DeltaAngle(unicycle->transform().eulerAngles().y, 90.0f), 0.0f, 20.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The course's own roads, ridden by a player who looks a few units ahead along the road and keeps
+// one finger moving towards that point (steering is relative to the follow camera).
+class CourseRide : public stage_testing::StageWorld {
+ protected:
+  void SetUp() override {
+    stage_testing::StageWorld::SetUp();
+    engine::Screen::SetSize(1080, 1920);
+  }
+  // The heading to steer at, in world yaw degrees; none when there is no road below.
+  bool AimYaw(float& yaw) {
+    engine::RaycastHit hit;
+    const glm::vec3 p = unicycle->transform().position();
+    if (!engine::Physics::Raycast(p + glm::vec3(0, 1, 0), {0, -1, 0}, hit, 30.0f) || !hit.collider) return false;
+    auto* d = hit.collider->GetComponent<RoadDirection>();
+    if (!d || !d->spline) return false;
+    const engine::SplineSample here = d->spline->ProjectWorld(p);
+    const glm::vec3 ahead = here.position + here.tangent * 7.0f - p;
+    yaw = glm::degrees(std::atan2(ahead.x, ahead.z));
+    return true;
+  }
+  // Seconds to the goal (or the limit), and the revives on the way.
+  double RideCourse(int stageNumber, float fingerSpeed, int& revives, double limit = 240) {
+    PlayerDataManagerReference::GetInstance().data.currentStage = stageNumber;
+    stage = &StageFactory::CreateStageView();
+    player = PlayerView::Instance.get();
+    unicycle = Unicycle::Instance.get();
+    camera = CameraView::Instance.get();
+    body = unicycle->wheelRigidBody.get();
+    StepFrames(30);
+    const glm::vec2 origin{540, 700};
+    auto& script = engine::GetInputSystem().script();
+    script.Press(origin);
+    script.MoveTo(origin + glm::vec2(0, 60), 4);
+    StepFrames(static_cast<int>(script.pending()));
+    const double start = engine::Time::time();
+    float phase = 0;
+    revives = 0;
+    PlayerState last = player->playerState;
+    while (engine::Time::time() - start < limit && player->gameState != GameState::Finish) {
+      float yaw = camera->cameraYAxis->eulerAngles().y;
+      AimYaw(yaw);
+      const float a = glm::radians(engine::DeltaAngle(camera->cameraYAxis->eulerAngles().y, yaw));
+      // The finger circles on a ring around the drag origin at the aimed angle, moving all the time.
+      phase += fingerSpeed / 60.0f;
+      const float r = 250.0f + 60.0f * std::sin(phase / 60.0f);
+      script.Push({{0, TouchPhase::Moved, origin + r * glm::vec2(std::sin(a), std::cos(a))}});
+      StepFrames(1);
+      if (player->playerState == PlayerState::Revive && last != PlayerState::Revive) ++revives;
+      last = player->playerState;
+    }
+    return engine::Time::time() - start;
+  }
+};
+
+TEST_F(CourseRide, EveryRoadTakesAboutAMinuteWithASteadyFinger) {
+  int roads = 1;  // known once the first stage is laid
+  for (int stageNumber = 1; stageNumber <= roads; ++stageNumber) {
+    SCOPED_TRACE(stageNumber);
+    TearDown();
+    SetUp();
+    int revives = 0;
+    const double t = RideCourse(stageNumber, 600.0f, revives);
+    roads = static_cast<int>(RoadController::Instance->listRoadLevels.size());
+    std::printf("road of stage %d: the goal after %.1f s, %d revives\n", stageNumber, t, revives);
+    EXPECT_EQ(player->gameState, GameState::Finish);
+    EXPECT_GE(t, 35.0);
+    EXPECT_LE(t, 95.0);
+    EXPECT_LE(revives, 2);
+    // Upright on the goal, every road.
+    EXPECT_NEAR(engine::AngleBetween(unicycle->transform().up(), glm::vec3(0, 1, 0)), 0.0f, 1e-2f);
+  }
+}
+
+}  // namespace

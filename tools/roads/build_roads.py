@@ -1,0 +1,571 @@
+#!/usr/bin/env python3
+"""Builds the road segment templates (assets/Prefabs/Course/Roads/RoadNN.json) from the road
+designs below, and prints the table for assets/README.md.
+
+Each road is a spline of a few nodes running from its root (0, 0, 0) towards +z and ending, level
+and heading +z at local x 0, where the finish module sits. Pick-ups and obstacles are placed by
+distance along the curve, on the road surface. The curve is the same cubic Bezier the engine's
+spline draws (direction points set on every node), so the items land on the surface the game
+builds.
+
+    python3 tools/roads/build_roads.py            # writes the templates, prints the table
+    python3 tools/roads/build_roads.py --check    # only verifies, writes nothing
+
+Standard library only. `skywheel assets check` re-checks the written files independently.
+"""
+import json
+import math
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+OUT = os.path.join(ROOT, "Prefabs", "Course", "Roads")
+
+FINISH_Z = 450.0       # local z of the finish module: road length 500
+SLAB = 1.2             # thickness of the road slab under its top surface
+RAIL_H = 0.9
+SAMPLES = 32           # spline samples per segment
+TYPICAL_SPEED = 20.0   # units/s a player holds on average (cap 35); for the time estimate
+ROAD_WIDTH = 8.0
+
+
+def v_add(a, b): return [a[0] + b[0], a[1] + b[1], a[2] + b[2]]
+def v_sub(a, b): return [a[0] - b[0], a[1] - b[1], a[2] - b[2]]
+def v_mul(a, s): return [a[0] * s, a[1] * s, a[2] * s]
+def v_len(a): return math.sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2])
+def v_norm(a):
+    n = v_len(a)
+    return [a[0] / n, a[1] / n, a[2] / n] if n > 1e-9 else [0, 0, 1]
+def r2(v): return round(v * 100) / 100.0
+def r2v(v): return [r2(c) for c in v]
+
+
+class Curve:
+    """Nodes (x, y, z, heading in degrees from +z towards +x or None, slope dy/dh or None)."""
+
+    def __init__(self, nodes):
+        self.nodes = []
+        n = len(nodes)
+        for i, (x, y, z, heading, slope) in enumerate(nodes):
+            prev = nodes[max(i - 1, 0)]
+            nxt = nodes[min(i + 1, n - 1)]
+            if heading is None:
+                heading = math.degrees(math.atan2(nxt[0] - prev[0], nxt[2] - prev[2]))
+            h_prev = math.hypot(x - prev[0], z - prev[2]) if i > 0 else 1e9
+            h_next = math.hypot(nxt[0] - x, nxt[2] - z) if i < n - 1 else 1e9
+            if slope is None:
+                # Level at both ends and on the last stretch, where the goal stands.
+                if i == 0 or i >= n - 2:
+                    slope = 0.0
+                else:
+                    slope = (nxt[1] - prev[1]) / max(h_prev + h_next, 1e-6)
+            handle = 0.38 * min(h_prev, h_next)
+            rad = math.radians(heading)
+            d = [math.sin(rad), slope, math.cos(rad)]
+            direction = [x + d[0] * handle, y + d[1] * handle, z + d[2] * handle]
+            self.nodes.append(([x, y, z], direction))
+        self.table = []  # (distance, position, tangent)
+        dist = 0.0
+        last = None
+        for i in range(len(self.nodes) - 1):
+            p0, o0 = self.nodes[i]
+            p3, o3 = self.nodes[i + 1]
+            p1 = o0
+            p2 = v_sub(v_mul(p3, 2), o3)
+            steps = 400
+            for k in range(steps + (1 if i == len(self.nodes) - 2 else 0)):
+                t = k / steps
+                u = 1 - t
+                pos = [u*u*u*p0[j] + 3*u*u*t*p1[j] + 3*u*t*t*p2[j] + t*t*t*p3[j] for j in range(3)]
+                der = [3*u*u*(p1[j]-p0[j]) + 6*u*t*(p2[j]-p1[j]) + 3*t*t*(p3[j]-p2[j]) for j in range(3)]
+                if last is not None:
+                    dist += v_len(v_sub(pos, last))
+                last = pos
+                self.table.append((dist, pos, v_norm(der)))
+        self.length = dist
+
+    def at(self, d):
+        d = max(0.0, min(d, self.length))
+        lo, hi = 0, len(self.table) - 1
+        while hi - lo > 1:
+            mid = (lo + hi) // 2
+            if self.table[mid][0] < d:
+                lo = mid
+            else:
+                hi = mid
+        a, b = self.table[lo], self.table[hi]
+        span = b[0] - a[0]
+        t = (d - a[0]) / span if span > 0 else 0
+        pos = [a[1][j] + (b[1][j] - a[1][j]) * t for j in range(3)]
+        return pos, v_norm([a[2][j] + (b[2][j] - a[2][j]) * t for j in range(3)])
+
+    def heading(self, d):
+        _, t = self.at(d)
+        return math.degrees(math.atan2(t[0], t[2]))
+
+    def right(self, d):
+        _, t = self.at(d)
+        return v_norm([t[2], 0.0, -t[0]])  # up x tangent
+
+    def spline_nodes(self):
+        return [{"position": r2v(p), "direction": r2v(o)} for p, o in self.nodes]
+
+
+def yaw_of(curve, d):
+    return r2(curve.heading(d))
+
+
+class Road:
+    def __init__(self, number, title, character, nodes):
+        self.number = number
+        self.name = "Road%02d" % number
+        self.title = title
+        self.character = character
+        self.curve = Curve(nodes)
+        self.pieces = []        # (end distance, kind) kinds: normal, wide, narrow
+        self.extra_rails = []   # (d0, d1)
+        self.no_rails = []      # (d0, d1)
+        self.coins = []         # (position, yaw)
+        self.flags = []
+        self.obstacles = []     # (kind, d, delay, lateral)
+        self.blocks = []        # (d0, count, spacing)
+        self.buoys = []         # (d, lateral)
+        self.balloons = []      # (d, side)
+        self.errors = []
+
+    # --- road pieces ---
+    def piece(self, end, kind):
+        self.pieces.append((end, kind))
+        return self
+
+    def piece_at(self, d):
+        start = 0.0
+        for end, kind in self.pieces:
+            if d <= end + 1e-6:
+                return start, end, kind
+            start = end
+        return start, self.curve.length, "normal"
+
+    def half_width(self, kind):
+        return {"normal": ROAD_WIDTH / 2, "wide": 10.0, "narrow": 2.2}[kind]
+
+    # --- items ---
+    def surface_point(self, d, lateral, lift):
+        pos, _ = self.curve.at(d)
+        r = self.curve.right(d)
+        return v_add(v_add(pos, v_mul(r, lateral)), [0, lift, 0])
+
+    def coin_line(self, d0, n, spacing=4.0, lateral=0.0):
+        for k in range(n):
+            d = d0 + k * spacing
+            self.coins.append((self.surface_point(d, lateral, 1.3), yaw_of(self.curve, d)))
+        return self
+
+    def coin_arc(self, d0, n, spacing=4.0, amplitude=2.5):
+        for k in range(n):
+            d = d0 + k * spacing
+            lateral = amplitude * math.sin(math.pi * k / max(n - 1, 1)) * (1 if (k // n) % 2 == 0 else -1)
+            self.coins.append((self.surface_point(d, lateral, 1.3), yaw_of(self.curve, d)))
+        return self
+
+    def coin_hop(self, d0, n, spacing=3.0, height=2.0):
+        # An arc up and over (read as a little jump line), taken at any height.
+        for k in range(n):
+            d = d0 + k * spacing
+            lift = 1.3 + height * math.sin(math.pi * k / max(n - 1, 1))
+            self.coins.append((self.surface_point(d, 0.0, lift), yaw_of(self.curve, d)))
+        return self
+
+    def flag(self, d):
+        self.flags.append(d)
+        return self
+
+    def obstacle(self, kind, d, delay=0.0, lateral=0.0):
+        self.obstacles.append((kind, d, delay, lateral))
+        return self
+
+    def block_row(self, d0, count, spacing=9.0):
+        self.blocks.append((d0, count, spacing))
+        return self
+
+    def buoy(self, d, lateral=0.0):
+        self.buoys.append((d, lateral))
+        return self
+
+    def balloon(self, d, side):
+        self.balloons.append((d, side))
+        return self
+
+    # --- checks of the design ---
+    def verify(self):
+        c = self.curve
+        last_pos, last_t = c.at(c.length)
+        if abs(last_pos[0]) > 0.01 or abs(last_pos[2] - FINISH_Z) > 0.01:
+            self.errors.append("the road must end at (0, y, %g), ends at %s" % (FINISH_Z, r2v(last_pos)))
+        if abs(last_t[0]) > 1e-3 or abs(last_t[1]) > 1e-3:
+            self.errors.append("the road must end level, heading +z")
+        finish_y = last_pos[1]
+        low = min(p[1] for _, p, _ in c.table)
+        if low < finish_y - 45:
+            self.errors.append("lowest point %.1f is more than 45 below the finish %.1f" % (low, finish_y))
+        _, gt = c.at(c.length - 22)
+        if abs(gt[1]) > 0.01 or abs(gt[0]) > 0.01:
+            self.errors.append("the goal must stand on a level stretch heading +z")
+        for kind, d, _, _ in self.obstacles:
+            if abs(c.heading(d)) > 12 or abs(c.heading(d - 4)) > 12 or abs(c.heading(d + 4)) > 12:
+                self.errors.append("%s at %.0f is on a section heading %.0f deg" % (kind, d, c.heading(d)))
+        for d0, count, spacing in self.blocks:
+            for k in range(count):
+                d = d0 + k * spacing
+                pos, _ = c.at(d)
+                _, _, kind = self.piece_at(d)
+                hw = self.half_width(kind)
+                if kind != "wide" or pos[0] - hw > -1.5 or pos[0] + hw < 16.5 or abs(c.heading(d)) > 3:
+                    self.errors.append("block row at %.0f needs the wide piece over world x 0..15" % d)
+        if not (15 <= len(self.coins) <= 40):
+            self.errors.append("%d coins (15..40 wanted)" % len(self.coins))
+        if not (1 <= len(self.flags) <= 3):
+            self.errors.append("%d flags (1..3 wanted)" % len(self.flags))
+
+    # --- statistics for the table ---
+    def stats(self):
+        c = self.curve
+        turns = 0
+        d = 0.0
+        in_turn = False
+        acc = 0.0
+        prev = c.heading(0)
+        while d < c.length:
+            d += 2.0
+            h = c.heading(d)
+            delta = (h - prev + 180) % 360 - 180
+            prev = h
+            if abs(delta) > 0.5:
+                acc += delta
+                in_turn = True
+            elif in_turn:
+                if abs(acc) >= 25:
+                    turns += 1
+                acc = 0.0
+                in_turn = False
+        ys = [p[1] for _, p, _ in c.table]
+        climb = 0.0
+        for i in range(1, len(ys)):
+            climb += max(0.0, ys[i] - ys[i - 1])
+        kinds = {}
+        for kind, _, _, _ in self.obstacles:
+            kinds[kind] = kinds.get(kind, 0) + 1
+        blocks = sum(n for _, n, _ in self.blocks)
+        if blocks:
+            kinds["blocks"] = blocks
+        if self.buoys:
+            kinds["buoys"] = len(self.buoys)
+        waits = 1.5 * len(self.obstacles) + 3.0 * len(self.blocks)
+        return {
+            "length": FINISH_Z + 50, "path": c.length, "turns": turns, "climb": climb,
+            "rise": ys[-1] - ys[0], "low": min(ys) - ys[-1], "high": max(ys) - ys[0],
+            "obstacles": kinds, "coins": len(self.coins), "flags": len(self.flags),
+            "seconds": (c.length + 49) / TYPICAL_SPEED + waits,
+            "pieces": len(self.pieces) + (0 if self.pieces and self.pieces[-1][0] >= c.length - 1e-6 else 1),
+        }
+
+    # --- the template ---
+    def surface_pieces(self):
+        out = []
+        start = 0.0
+        spans = list(self.pieces)
+        if not spans or spans[-1][0] < self.curve.length - 1e-6:
+            spans.append((self.curve.length, "normal"))
+        for end, kind in spans:
+            out.append((start, end, kind))
+            start = end
+        return out
+
+    def rail_spans(self):
+        c = self.curve
+        step = 2.0
+        marks = []
+        d = 0.0
+        while d <= c.length:
+            a = c.heading(max(d - 6, 0))
+            b = c.heading(min(d + 6, c.length))
+            turning = abs((b - a + 180) % 360 - 180) / 12.0 > 0.35
+            marks.append((d, turning))
+            d += step
+        spans = []
+        for d, turning in marks:
+            if turning:
+                spans.append([max(d - 16, 0), min(d + 16, c.length)])
+        spans += [list(s) for s in self.extra_rails]
+        spans.sort()
+        merged = []
+        for s in spans:
+            if merged and s[0] <= merged[-1][1] + 8:
+                merged[-1][1] = max(merged[-1][1], s[1])
+            else:
+                merged.append(s)
+        # Railings stay within one surface piece, and never on narrow bridges or opened stretches.
+        out = []
+        for s0, s1 in merged:
+            for p0, p1, kind in self.surface_pieces():
+                a, b = max(s0, p0), min(s1, p1)
+                if b - a < 4 or kind == "narrow":
+                    continue
+                for n0, n1 in self.no_rails:
+                    if n0 <= a and b <= n1:
+                        a = b
+                if b - a >= 4:
+                    out.append((a, b, kind))
+        return out
+
+    def template(self):
+        c = self.curve
+        L = c.length
+        track_children = []
+        for i, (a, b, kind) in enumerate(self.surface_pieces()):
+            hw = self.half_width(kind)
+            step = 3 if kind == "normal" else 2
+            span = {"from": round(a / L, 6), "to": round(b / L, 6)}
+            # The ridden top is a single sheet (its collider stays light); the slab under it is
+            # for the eye only.
+            track_children.append({
+                "name": "Surface%d" % (i + 1), "tag": "Road",
+                "components": [
+                    dict({"type": "SplineProfileMesh"}, **span, step=step, profile=[[-hw, 0], [hw, 0]]),
+                    {"type": "MeshRenderer", "material": "Materials/Course/Road"},
+                    {"type": "MeshCollider"}]})
+            track_children.append({
+                "name": "Deck%d" % (i + 1),
+                "components": [
+                    dict({"type": "SplineProfileMesh"}, **span, closed=True, step=step,
+                         profile=[[-hw, -0.08], [hw, -0.08], [hw, -SLAB], [-hw, -SLAB]]),
+                    {"type": "MeshRenderer", "material": "Materials/Course/RoadSide"}]})
+        for i, (a, b, kind) in enumerate(self.rail_spans()):
+            hw = self.half_width(kind)
+            for side, name in ((-1, "RailLeft"), (1, "RailRight")):
+                inner, outer = side * hw, side * (hw + 0.4)
+                lo, hi = min(inner, outer), max(inner, outer)
+                track_children.append({
+                    "name": "%s%d" % (name, i + 1),
+                    "components": [
+                        {"type": "SplineProfileMesh", "from": round(a / L, 6), "to": round(b / L, 6),
+                         "closed": True, "step": 4,
+                         "profile": [[lo, -0.3], [lo, RAIL_H], [hi, RAIL_H], [hi, -0.3]]},
+                        {"type": "MeshRenderer", "material": "Materials/Course/Railing"},
+                        {"type": "MeshCollider"}]})
+        children = [{"name": "Track", "components": [
+            {"type": "Spline", "samplesPerSegment": SAMPLES, "nodes": c.spline_nodes()}],
+            "children": track_children}]
+        items = []
+        for k, (pos, yaw) in enumerate(self.coins):
+            items.append({"template": "Prefabs/Course/Coin", "name": "Coin%02d" % (k + 1),
+                          "transform": {"position": r2v(pos), "rotation": [0, yaw, 0]}})
+        for k, d in enumerate(self.flags):
+            items.append({"template": "Prefabs/Course/RevivePoint", "name": "RevivePoint%d" % (k + 1),
+                          "transform": {"position": r2v(self.surface_point(d, 0, 0)),
+                                        "rotation": [0, yaw_of(c, d), 0]}})
+        names = {"hammer": ("Prefabs/Course/Hammer", "Hammer", "ObstacleHammer"),
+                 "spikes": ("Prefabs/Course/Spikes", "Spikes", "ObstacleSpikey"),
+                 "mace": ("Prefabs/Course/SwingMace", "SwingMace", "ObstacleSwingMace")}
+        counts = {}
+        for kind, d, delay, lateral in self.obstacles:
+            path, base, component = names[kind]
+            counts[kind] = counts.get(kind, 0) + 1
+            entry = {"template": path, "name": "%s%d" % (base, counts[kind]),
+                     "transform": {"position": r2v(self.surface_point(d, lateral, 0))}}
+            if delay:
+                entry["overrides"] = [{"object": "", "component": component, "delayTime": delay}]
+            items.append(entry)
+        row = 0
+        for d0, count, spacing in self.blocks:
+            row += 1
+            for k in range(count):
+                d = d0 + k * spacing
+                p = self.surface_point(d, 0, 1.0)
+                p[0] = 0.0 if k % 2 == 0 else 15.0
+                entry = {"template": "Prefabs/Course/SlidingBlock", "name": "Block%d_%d" % (row, k),
+                         "transform": {"position": r2v(p)}}
+                if k:
+                    entry["overrides"] = [{"object": "", "component": "CubeMove", "id": k}]
+                items.append(entry)
+        for k, (d, lateral) in enumerate(self.buoys):
+            items.append({"template": "Prefabs/Course/BobbingBuoy", "name": "Buoy%d" % (k + 1),
+                          "transform": {"position": r2v(self.surface_point(d, lateral, 3.2))}})
+        for k, (d, side) in enumerate(self.balloons):
+            _, _, kind = self.piece_at(d)
+            lateral = side * (self.half_width(kind) + 7)
+            items.append({"template": "Prefabs/Course/Balloon", "name": "Balloon%d" % (k + 1),
+                          "transform": {"position": r2v(self.surface_point(d, lateral, 5))}})
+        goal_d = L - 22
+        items.append({"template": "Prefabs/Course/Goal", "name": "Goal",
+                      "transform": {"position": r2v(self.surface_point(goal_d, 0, 0))}})
+        end, _ = c.at(L)
+        children += items
+        children.append({"template": "Prefabs/Course/FinishModule", "name": "RoadModuleFinish",
+                         "transform": {"position": r2v(end)}})
+        return {"name": self.name,
+                "components": [{"type": "RoadLevel", "RoadModuleFinish": "RoadModuleFinish"}],
+                "children": children}
+
+
+def N(x, y, z, heading=None, slope=None):
+    return (x, y, z, heading, slope)
+
+
+def roads():
+    out = []
+
+    # 1. A warm-up: two wide sweeping bends, nearly flat, a lone hammer and one spike trap late on.
+    r = Road(1, "Sunny Loop", "warm-up: wide sweeping bends, nearly flat; one hammer, one spike trap",
+             [N(0, 0, 0, 0), N(0, 0, 40, 0), N(80, 1, 105), N(95, 2, 170, 0), N(95, 2, 215, 0),
+              N(10, 2, 265), N(-85, 1, 310), N(-75, 1, 365), N(0, 0, 412, 0), N(0, 0, FINISH_Z, 0)])
+    r.coin_line(12, 6).coin_arc(r_(r, 100), 8).coin_line(r_(r, 176), 6).coin_arc(r_(r, 280), 7, amplitude=-2.5)
+    r.flag(r_(r, 172)).obstacle("hammer", r_(r, 200)).obstacle("spikes", r_(r, 425))
+    r.balloon(r_(r, 90), 1).balloon(r_(r, 320), -1)
+    out.append(r)
+
+    # 2. Gentle hills: a long climb and a dip, S-bends, two hammers out of step.
+    r = Road(2, "Rolling Hills", "hills: a long climb, S-bends, a dip; two hammers out of step",
+             [N(0, 0, 0, 0), N(0, 0, 30, 0), N(0, 7, 100, 0), N(0, 9, 125, 0), N(-90, 12, 180),
+              N(-20, 10, 235), N(85, 7, 275), N(80, 6, 310, 0), N(80, 6, 350, 0), N(0, 4, 410, 0),
+              N(0, 4, FINISH_Z, 0)])
+    r.coin_hop(30, 7).coin_line(r_(r, 128), 6).coin_arc(r_(r, 200), 8, amplitude=3)
+    r.coin_line(r_(r, 312), 7)
+    r.flag(r_(r, 122)).flag(r_(r, 305))
+    r.obstacle("hammer", r_(r, 318)).obstacle("hammer", r_(r, 338), delay=1.0)
+    r.balloon(60, -1).balloon(r_(r, 230), 1)
+    out.append(r)
+
+    # 3. Switchbacks: the road zigzags far out to the sides; spike traps on the straights between.
+    r = Road(3, "Zigzag Ridge", "switchbacks: four long traverses; spike traps on the straights",
+             [N(0, 0, 0, 0), N(0, 0, 35, 0), N(85, 3, 85), N(85, 4, 120, 0), N(85, 4, 150, 0),
+              N(-80, 6, 210), N(-80, 6, 245, 0), N(-80, 6, 275, 0), N(80, 8, 340), N(40, 8, 380),
+              N(0, 8, 410, 0), N(0, 8, FINISH_Z, 0)])
+    r.coin_line(10, 6).coin_arc(r_(r, 60), 8, amplitude=3).coin_line(r_(r, 152), 5)
+    r.coin_arc(r_(r, 215), 8, amplitude=-3).coin_line(r_(r, 300), 6)
+    r.flag(r_(r, 118)).flag(r_(r, 243))
+    r.obstacle("spikes", r_(r, 128)).obstacle("spikes", r_(r, 140), delay=0.8)
+    r.obstacle("spikes", r_(r, 252)).obstacle("hammer", r_(r, 266), delay=0.5)
+    r.obstacle("spikes", r_(r, 420), delay=0.4)
+    r.balloon(r_(r, 100), 1).balloon(r_(r, 240), -1).balloon(r_(r, 360), 1)
+    out.append(r)
+
+    # 4. The mace gallery: a straight avenue of swinging maces, then a sliding-block plaza.
+    r = Road(4, "Mace Avenue", "maces: a gallery of four swinging maces, then a plaza of sliding blocks",
+             [N(0, 0, 0, 0), N(0, 0, 25, 0), N(-80, 4, 80), N(-50, 6, 125, 0), N(-50, 6, 215, 0),
+              N(20, 5, 250), N(7.5, 4, 275, 0), N(7.5, 4, 335, 0), N(-60, 4, 380), N(0, 2, 418, 0),
+              N(0, 2, FINISH_Z, 0)])
+    r.piece(r_(r, 277), "normal").piece(r_(r, 333), "wide")
+    r.coin_arc(20, 8).coin_line(r_(r, 128), 8, spacing=9).coin_line(r_(r, 340), 6)
+    r.coin_arc(r_(r, 390), 6, amplitude=-2.5)
+    r.flag(r_(r, 127)).flag(r_(r, 270))
+    for z, delay in [(140, 0), (160, 1.0), (180, 2.0), (198, 0.5)]:
+        r.obstacle("mace", r_(r, z), delay=delay)
+    r.block_row(r_(r, 285), 4, spacing=13)
+    r.balloon(r_(r, 100), -1).balloon(r_(r, 300), -1)
+    out.append(r)
+
+    # 5. Narrow bridges over the void, mixed with spike traps and hammers, climbing.
+    r = Road(5, "Tightrope Climb", "narrow bridges without railings, climbing; spikes and hammers",
+             [N(0, 0, 0, 0), N(0, 0, 40, 0), N(0, 6, 110, 0), N(80, 10, 170), N(80, 14, 210, 0),
+              N(80, 16, 260, 0), N(-70, 18, 330), N(-40, 20, 360, 0), N(-40, 20, 392, 0),
+              N(0, 20, 422, 0), N(0, 20, FINISH_Z, 0)])
+    r.piece(r_(r, 48), "normal").piece(r_(r, 104), "narrow").piece(r_(r, 212), "normal")
+    r.piece(r_(r, 258), "narrow")
+    r.coin_line(52, 10, spacing=5).coin_arc(r_(r, 150), 7, amplitude=2.5).coin_line(r_(r, 214), 9, spacing=5)
+    r.coin_arc(r_(r, 300), 7, amplitude=-2.5)
+    r.flag(r_(r, 44)).flag(r_(r, 205)).flag(r_(r, 358))
+    r.obstacle("spikes", r_(r, 75)).obstacle("hammer", r_(r, 366), delay=0.6)
+    r.obstacle("spikes", r_(r, 378), delay=1.2).obstacle("spikes", r_(r, 388), delay=0.3)
+    r.buoy(r_(r, 28), 0)
+    r.balloon(r_(r, 80), -1).balloon(r_(r, 230), 1)
+    out.append(r)
+
+    # 6. A long descent through S-bends with bobbing buoys and a block plaza at the bottom.
+    r = Road(6, "Buoy Slalom", "descent: wide S-bends, bobbing buoys to weave past, a sliding-block plaza",
+             [N(0, 0, 0, 0), N(0, 0, 30, 0), N(80, -6, 90), N(-70, -12, 160), N(75, -18, 230),
+              N(7.5, -22, 280, 0), N(7.5, -22, 340, 0), N(-30, -22, 380), N(0, -22, 415, 0),
+              N(0, -22, FINISH_Z, 0)])
+    r.piece(r_(r, 282), "normal").piece(r_(r, 338), "wide")
+    r.coin_arc(15, 8).coin_arc(r_(r, 110), 8, amplitude=-3).coin_line(r_(r, 200), 6)
+    r.coin_line(r_(r, 345), 8)
+    r.flag(r_(r, 160)).flag(r_(r, 278))
+    r.buoy(r_(r, 60), -1.5).buoy(r_(r, 130), 1.5).buoy(r_(r, 200), -1.5).buoy(r_(r, 250), 1.5)
+    r.block_row(r_(r, 290), 4, spacing=12)
+    r.obstacle("hammer", r_(r, 420), delay=0.7)
+    r.balloon(r_(r, 100), 1).balloon(r_(r, 210), -1).balloon(r_(r, 330), -1)
+    out.append(r)
+
+    # 7. The gauntlet: every obstacle kind, tight bends between, a climb to the end.
+    r = Road(7, "Gauntlet", "everything: maces, hammers, spike rows, blocks, tight bends, a last climb",
+             [N(0, 0, 0, 0), N(0, 0, 60, 0), N(75, 2, 105), N(70, 4, 140, 0), N(70, 4, 185, 0),
+              N(-65, 6, 230), N(7.5, 8, 268, 0), N(7.5, 8, 322, 0), N(-70, 12, 365), N(0, 16, 412, 0),
+              N(0, 16, FINISH_Z, 0)])
+    r.piece(r_(r, 270), "normal").piece(r_(r, 320), "wide")
+    r.coin_line(10, 5).coin_arc(r_(r, 90), 6).coin_line(r_(r, 188), 6).coin_arc(r_(r, 330), 8, amplitude=3)
+    r.coin_hop(r_(r, 395), 6)
+    r.flag(r_(r, 62)).flag(r_(r, 138)).flag(r_(r, 325))
+    r.obstacle("mace", r_(r, 20)).obstacle("mace", r_(r, 40), delay=1.5)
+    r.obstacle("hammer", r_(r, 148)).obstacle("spikes", r_(r, 161), delay=0.5)
+    r.obstacle("hammer", r_(r, 175), delay=1.0)
+    r.block_row(r_(r, 276), 4, spacing=11)
+    r.obstacle("spikes", r_(r, 418)).obstacle("spikes", r_(r, 426), delay=0.5)
+    r.balloon(r_(r, 120), -1).balloon(r_(r, 250), 1)
+    out.append(r)
+
+    # 8. The grand finale: a wide serpentine, a long dive and a climb back, a mace pair.
+    r = Road(8, "Sky Serpent", "finale: a wide serpentine, a long dive and climb back, a mace pair",
+             [N(0, 0, 0, 0), N(0, 0, 30, 0), N(85, 4, 80), N(-85, 8, 150), N(85, 4, 220),
+              N(0, -14, 280, 0), N(0, -14, 335, 0), N(0, -4, 400, 0), N(0, -4, FINISH_Z, 0)])
+    r.coin_arc(r_(r, 40), 8, amplitude=3).coin_arc(r_(r, 130), 8, amplitude=-3)
+    r.coin_line(r_(r, 290), 8, spacing=5).coin_hop(r_(r, 350), 8)
+    r.flag(r_(r, 120)).flag(r_(r, 283))
+    r.obstacle("mace", r_(r, 300)).obstacle("mace", r_(r, 318), delay=2.0)
+    r.obstacle("hammer", r_(r, 420), delay=0.3)
+    r.balloon(r_(r, 60), -1).balloon(r_(r, 200), 1).balloon(r_(r, 270), -1)
+    out.append(r)
+    return out
+
+
+def r_(road, z):
+    """The distance along the road's curve where it first reaches local z."""
+    for d, p, _ in road.curve.table:
+        if p[2] >= z:
+            return d
+    return road.curve.length
+
+
+def main():
+    check_only = "--check" in sys.argv
+    built = roads()
+    failed = False
+    rows = []
+    for r in built:
+        r.verify()
+        for e in r.errors:
+            print("%s: %s" % (r.name, e), file=sys.stderr)
+            failed = True
+        s = r.stats()
+        plural = {"hammer": "hammers", "mace": "maces", "spikes": "spike traps", "blocks": "sliding blocks",
+                  "buoys": "buoys"}
+        singular = {"hammer": "hammer", "mace": "mace", "spikes": "spike trap", "blocks": "sliding block",
+                    "buoys": "buoy"}
+        obstacles = ", ".join("%d %s" % (n, (plural if n > 1 else singular)[k])
+                              for k, n in sorted(s["obstacles"].items())) or "none"
+        rows.append("| %d | %s | %s | %d | %.0f | %d | %.0f (%+.0f) | %s | %d | %d | ~%.0f s |" % (
+            r.number, r.title, r.character, s["length"], s["path"] + 49, s["turns"], s["climb"], s["rise"],
+            obstacles, s["coins"], s["flags"], s["seconds"]))
+        if not check_only:
+            os.makedirs(OUT, exist_ok=True)
+            with open(os.path.join(OUT, r.name + ".json"), "w") as f:
+                json.dump(r.template(), f, indent=1)
+                f.write("\n")
+    print("| # | Road | Character | Length | Ridden | Turns | Climb (net) | Obstacles | Coins | Flags | Time |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for row in rows:
+        print(row)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
