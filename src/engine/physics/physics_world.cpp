@@ -190,6 +190,8 @@ struct PhysicsWorld::Impl {
   bool anyDirty = false;
   // Road meshes added, rebuilt or moved since their border edges were last matched.
   std::vector<ColliderProxy*> edgesToLink;
+  // Objects a query put where their scene objects are since the last step (bounds not yet).
+  std::vector<btCollisionObject*> movedForQuery;
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
   std::map<PairKey, ContactRecord> contacts;
 
@@ -724,7 +726,7 @@ void PhysicsWorld::ApplyConstraints(RigidBody& b) {
   b.angularVelocity_ *= ToGlm(angular);
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::SyncMembership() {
   Impl& impl = *impl_;
   if (impl.anyDirty) {
     impl.anyDirty = false;
@@ -735,82 +737,121 @@ void PhysicsWorld::Sync() {
       AttachCollider(impl, *p);
     }
   }
+}
+
+void PhysicsWorld::SyncOwnObject(ColliderProxy* p) {
+  Impl& impl = *impl_;
+  const Transform& t = p->collider->sceneObject().transform();
+  // Roads are rebuilt in place (a new bend): a mesh edit counts as a move.
+  const bool meshEdited = p->collider->kind() == ColliderKind::Mesh && ShapeOutdated(*p, p->builtScale);
+  if (t.changeStamp() == p->stamp && !meshEdited) return;
+  p->stamp = t.changeStamp();
+  const glm::vec3 scale = AbsScale(t.lossyScale());
+  if (ShapeOutdated(*p, scale)) {
+    p->shape = BuildShape(*p, scale);
+    if (p->collider->kind() == ColliderKind::Mesh && p->edges) {
+      p->object->setCollisionFlags(p->object->getCollisionFlags() |
+                                   btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    }
+    // A new shape needs a new broadphase entry.
+    const int group = p->object->getBroadphaseHandle()->m_collisionFilterGroup;
+    const int mask = p->object->getBroadphaseHandle()->m_collisionFilterMask;
+    impl.world.removeCollisionObject(p->object.get());
+    p->object->setCollisionShape(p->shape.get());
+    p->object->setWorldTransform(ColliderWorld(*p->collider));
+    impl.world.addCollisionObject(p->object.get(), group, mask);
+    const bool awake =
+        p->collider->isTrigger || (p->object->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
+    p->object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  } else {
+    p->object->setWorldTransform(ColliderWorld(*p->collider));
+    impl.world.updateSingleAabb(p->object.get());
+  }
+  QueueEdgeLink(impl, *p);
+  if (!p->collider->isTrigger &&
+      !(p->object->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT)) {
+    // A static shape that moves (a sliding block) acts as a kinematic one from now on, so it
+    // wakes the bodies it runs into.
+    p->object->setCollisionFlags(p->object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    p->object->forceActivationState(DISABLE_DEACTIVATION);
+  }
+}
+
+void PhysicsWorld::SyncBody(BodyProxy& p) {
+  Impl& impl = *impl_;
+  const RigidBody* b = p.body;
+  const std::uint64_t stamp = b->sceneObject().transform().changeStamp();
+  bool membersMoved = p.membersChanged || !p.inWorld;
+  for (ColliderProxy* m : p.members) {
+    const Transform& t = m->collider->sceneObject().transform();
+    if (t.changeStamp() == m->stamp) continue;
+    m->stamp = t.changeStamp();
+    const glm::vec3 scale = AbsScale(t.lossyScale());
+    if (ShapeOutdated(*m, scale)) {
+      m->shape = BuildShape(*m, scale);
+      p.membersChanged = true;
+    }
+    membersMoved = true;
+  }
+  if (p.membersChanged || !p.inWorld) {
+    AddBodyToWorld(impl, p, gravity_);
+    ApplyConstraints(*const_cast<RigidBody*>(b));
+    return;
+  }
+  if (membersMoved && p.single()) {
+    p.offset = ChildLocal(*p.members[0]->collider, *b);
+  } else if (membersMoved) {
+    for (ColliderProxy* m : p.members) {
+      p.compound->updateChildTransform(m->childIndex, ChildLocal(*m->collider, *b), false);
+    }
+    p.compound->recalculateLocalAabb();
+  }
+  if (stamp != p.stamp || membersMoved) {
+    p.stamp = stamp;
+    const btTransform where = BodyWorld(*b) * p.offset;
+    p.rb->setWorldTransform(where);
+    if (!b->isKinematic()) {
+      // A teleport: the body starts again from here.
+      p.rb->setInterpolationWorldTransform(where);
+      p.rb->activate(true);
+    }
+    impl.world.updateSingleAabb(p.rb.get());
+  }
+}
+
+void PhysicsWorld::Sync() {
+  SyncMembership();
+  Impl& impl = *impl_;
+  for (auto& [id, pp] : impl.bodies) SyncBody(*pp);
+  for (ColliderProxy* p : impl.ownObjects) SyncOwnObject(p);
+  if (!impl.edgesToLink.empty()) LinkRoadEdges(impl);
+}
+
+void PhysicsWorld::SyncForQuery() {
+  SyncMembership();
+  Impl& impl = *impl_;
+  impl.movedForQuery.clear();
   for (auto& [id, pp] : impl.bodies) {
     BodyProxy& p = *pp;
-    const RigidBody* b = p.body;
-    const std::uint64_t stamp = b->sceneObject().transform().changeStamp();
-    bool membersMoved = p.membersChanged || !p.inWorld;
-    for (ColliderProxy* m : p.members) {
-      const Transform& t = m->collider->sceneObject().transform();
-      if (t.changeStamp() == m->stamp) continue;
-      m->stamp = t.changeStamp();
-      const glm::vec3 scale = AbsScale(t.lossyScale());
-      if (ShapeOutdated(*m, scale)) {
-        m->shape = BuildShape(*m, scale);
-        p.membersChanged = true;
-      }
-      membersMoved = true;
-    }
-    if (p.membersChanged || !p.inWorld) {
-      AddBodyToWorld(impl, p, gravity_);
-      ApplyConstraints(*const_cast<RigidBody*>(b));
+    if (!p.inWorld || p.membersChanged) {
+      SyncBody(p);  // what the step would do first thing anyway
       continue;
     }
-    if (membersMoved && p.single()) {
-      p.offset = ChildLocal(*p.members[0]->collider, *b);
-    } else if (membersMoved) {
-      for (ColliderProxy* m : p.members) {
-        p.compound->updateChildTransform(m->childIndex, ChildLocal(*m->collider, *b), false);
-      }
-      p.compound->recalculateLocalAabb();
-    }
-    if (stamp != p.stamp || membersMoved) {
-      p.stamp = stamp;
-      const btTransform where = BodyWorld(*b) * p.offset;
-      p.rb->setWorldTransform(where);
-      if (!b->isKinematic()) {
-        // A teleport: the body starts again from here.
-        p.rb->setInterpolationWorldTransform(where);
-        p.rb->activate(true);
-      }
-      impl.world.updateSingleAabb(p.rb.get());
-    }
+    const RigidBody& b = *p.body;
+    if (b.sceneObject().transform().changeStamp() == p.stamp) continue;
+    p.rb->setWorldTransform(BodyWorld(b) * p.offset);
+    impl.movedForQuery.push_back(p.rb.get());
   }
   for (ColliderProxy* p : impl.ownObjects) {
     const Transform& t = p->collider->sceneObject().transform();
-    // Roads are rebuilt in place (a new bend): a mesh edit counts as a move.
     const bool meshEdited = p->collider->kind() == ColliderKind::Mesh && ShapeOutdated(*p, p->builtScale);
-    if (t.changeStamp() == p->stamp && !meshEdited) continue;
-    p->stamp = t.changeStamp();
-    const glm::vec3 scale = AbsScale(t.lossyScale());
-    if (ShapeOutdated(*p, scale)) {
-      p->shape = BuildShape(*p, scale);
-      if (p->collider->kind() == ColliderKind::Mesh && p->edges) {
-        p->object->setCollisionFlags(p->object->getCollisionFlags() |
-                                     btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-      }
-      // A new shape needs a new broadphase entry.
-      const int group = p->object->getBroadphaseHandle()->m_collisionFilterGroup;
-      const int mask = p->object->getBroadphaseHandle()->m_collisionFilterMask;
-      impl.world.removeCollisionObject(p->object.get());
-      p->object->setCollisionShape(p->shape.get());
-      p->object->setWorldTransform(ColliderWorld(*p->collider));
-      impl.world.addCollisionObject(p->object.get(), group, mask);
-      const bool awake =
-          p->collider->isTrigger || (p->object->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
-      p->object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    } else {
-      p->object->setWorldTransform(ColliderWorld(*p->collider));
-      impl.world.updateSingleAabb(p->object.get());
+    if (!meshEdited && t.changeStamp() == p->stamp) continue;
+    if (meshEdited || ShapeOutdated(*p, AbsScale(t.lossyScale()))) {
+      SyncOwnObject(p);  // a rebuilt road or a new scale: its new shape is needed now
+      continue;
     }
-    QueueEdgeLink(impl, *p);
-    if (!p->collider->isTrigger &&
-        !(p->object->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT)) {
-      // A static shape that moves (a sliding block) acts as a kinematic one from now on, so it
-      // wakes the bodies it runs into.
-      p->object->setCollisionFlags(p->object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      p->object->forceActivationState(DISABLE_DEACTIVATION);
-    }
+    p->object->setWorldTransform(ColliderWorld(*p->collider));
+    impl.movedForQuery.push_back(p->object.get());
   }
   if (!impl.edgesToLink.empty()) LinkRoadEdges(impl);
 }
@@ -1038,13 +1079,19 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, s
   btVector3 from, to;
   float length = 0;
   if (!RayEnds(ray, maxDistance, from, to, length)) return false;
-  Sync();
+  SyncForQuery();
   FilteredClosestRay cb(from, to, layerMask);
   cb.m_collisionFilterGroup = kGroupQuery;
   cb.m_collisionFilterMask = kGroupDynamic | kGroupStatic | kGroupKinematic;
   if (triggers == QueryTriggerInteraction::Collide)
     cb.m_collisionFilterMask |= kGroupTrigger | kGroupBodyTrigger;
   impl_->world.rayTest(from, to, cb);
+  // Shapes moved since the step still have their old broadphase bounds: tried one by one.
+  const btTransform rayFrom(btQuaternion::getIdentity(), from), rayTo(btQuaternion::getIdentity(), to);
+  for (btCollisionObject* o : impl_->movedForQuery) {
+    if (!o->getBroadphaseHandle() || !cb.needsCollision(o->getBroadphaseHandle())) continue;
+    btCollisionWorld::rayTestSingle(rayFrom, rayTo, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+  }
   if (!cb.hasHit() || !cb.hitCollider) return false;
   FillHit(hit, cb, length, cb.hitCollider);
   return true;
@@ -1054,7 +1101,7 @@ bool PhysicsWorld::RaycastOne(const Collider& c, const Ray& ray, RaycastHit& hit
   btVector3 from, to;
   float length = 0;
   if (!RayEnds(ray, maxDistance, from, to, length)) return false;
-  Sync();
+  SyncForQuery();
   const ColliderProxy* p = c.proxy_;
   if (!p || !p->shape) return false;
   btCollisionWorld::ClosestRayResultCallback cb(from, to);
@@ -1077,7 +1124,7 @@ bool PhysicsWorld::RaycastOne(const Collider& c, const Ray& ray, RaycastHit& hit
 }
 
 Bounds PhysicsWorld::BoundsOf(const Collider& c) {
-  Sync();
+  SyncForQuery();
   Bounds out;
   const ColliderProxy* p = c.proxy_;
   if (!p || !p->shape) {
