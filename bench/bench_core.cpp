@@ -42,6 +42,43 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame);
 
+// Looking a system up among a game's eight, as components do several times a frame (the physics
+// of a raycast, the input of a touch, the audio of a sound).
+template <int N>
+class NumberedSystem : public engine::System {};
+
+void BM_GetSystemAmongEight(benchmark::State& state) {
+  engine::Engine e;
+  e.AddSystem<NumberedSystem<0>>();
+  e.AddSystem<NumberedSystem<1>>();
+  e.AddSystem<NumberedSystem<2>>();
+  e.AddSystem<NumberedSystem<3>>();
+  e.AddSystem<NumberedSystem<4>>();
+  e.AddSystem<NumberedSystem<5>>();
+  e.AddSystem<NumberedSystem<6>>();
+  e.AddSystem<NumberedSystem<7>>();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(e.GetSystem<NumberedSystem<7>>());
+    benchmark::DoNotOptimize(e.GetSystem<NumberedSystem<3>>());
+  }
+}
+BENCHMARK(BM_GetSystemAmongEight);
+
+// An empty frame of an engine with eight systems.
+void BM_EmptyFrameEightSystems(benchmark::State& state) {
+  engine::Engine e;
+  e.AddSystem<NumberedSystem<0>>();
+  e.AddSystem<NumberedSystem<1>>();
+  e.AddSystem<NumberedSystem<2>>();
+  e.AddSystem<NumberedSystem<3>>();
+  e.AddSystem<NumberedSystem<4>>();
+  e.AddSystem<NumberedSystem<5>>();
+  e.AddSystem<NumberedSystem<6>>();
+  e.AddSystem<NumberedSystem<7>>();
+  for (auto _ : state) e.Frame();
+}
+BENCHMARK(BM_EmptyFrameEightSystems);
+
 // A 110-object subtree (a stage-sized template) with a component and a reference on each object.
 void BM_Clone110(benchmark::State& state) {
   engine::Engine e;

@@ -104,6 +104,7 @@ class ClipPlayer : public Behaviour {
 // Advances every enabled animator and clip player once per frame, after the routines.
 class AnimationSystem : public System {
  public:
+  static constexpr SystemRank kRank = SystemRank::Animation;
   static AnimationSystem& Get();
   void Add(Animator& a);
   void Add(ClipPlayer& p);

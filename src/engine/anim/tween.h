@@ -231,6 +231,7 @@ class Sequence : public Tween {
 // Advances every live tween once per frame, after the routines.
 class TweenSystem : public System {
  public:
+  static constexpr SystemRank kRank = SystemRank::Tweens;
   // The running engine's tween system, added on first use.
   static TweenSystem& Get();
   void Add(TweenPtr tween);

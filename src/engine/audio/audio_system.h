@@ -23,6 +23,7 @@ enum class AudioOutput {
 
 class AudioSystem : public System {
  public:
+  static constexpr SystemRank kRank = SystemRank::Audio;
   explicit AudioSystem(AudioOutput output = AudioOutput::Auto);
   explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
   ~AudioSystem() override;

@@ -28,13 +28,15 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
-  ForEachSystem([&](System& s) { s.Shutdown(); });
+  ForEachSystem("Shutdown", [&](System& s) { s.Shutdown(); });
   scenes_->UnloadAll();
   scenes_.reset();
   pendingDestroy_.clear();
   pendingStart_.clear();
   // Systems go in reverse order of creation: later ones may use earlier ones.
-  while (!systems_.empty()) systems_.pop_back();
+  systems_.clear();
+  derivedLookups_.clear();
+  while (!ownedSystems_.empty()) ownedSystems_.pop_back();
   scheduler_.reset();
   current = previous_;
 }
@@ -49,9 +51,37 @@ Engine* Engine::TryCurrent() { return current; }
 // Systems may add systems from inside a hook (a lazily made one): walk by index, and a system
 // added during the walk takes part from the next hook on.
 template <class F>
-void Engine::ForEachSystem(F&& f) {
+void Engine::ForEachSystem(const char* hook, F&& f) {
+  // A snapshot: a system added during the walk may rank before the one running.
+  constexpr std::size_t kInline = 32;
+  System* inlineSnapshot[kInline];
+  std::vector<System*> bigSnapshot;
   const std::size_t n = systems_.size();
-  for (std::size_t i = 0; i < n && i < systems_.size(); ++i) f(*systems_[i].system);
+  System** snapshot = inlineSnapshot;
+  if (n > kInline) {
+    bigSnapshot.resize(n);
+    snapshot = bigSnapshot.data();
+  }
+  for (std::size_t i = 0; i < n; ++i) snapshot[i] = systems_[i].system;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (hookJournal_) hookJournal_(*snapshot[i], hook);
+    f(*snapshot[i]);
+  }
+}
+
+void Engine::Insert(std::unique_ptr<System> system, const void* tag, int rank) {
+  // After every system of the same or a lower rank: equals keep the order they came in.
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), rank,
+                             [](int r, const SystemEntry& e) { return r < e.rank; });
+  systems_.insert(at, SystemEntry{tag, rank, system.get()});
+  ownedSystems_.push_back(std::move(system));
+  derivedLookups_.clear();
+}
+
+std::vector<System*> Engine::systems() const {
+  std::vector<System*> out;
+  for (const auto& e : systems_) out.push_back(e.system);
+  return out;
 }
 
 // --- behaviour lists ---
@@ -129,7 +159,7 @@ void Engine::Frame(double realDeltaSeconds) {
   t.time += t.deltaTime;
 
   // 1. input
-  ForEachSystem([&](System& s) { s.BeginFrame(); });
+  ForEachSystem("BeginFrame", [&](System& s) { s.BeginFrame(); });
   // 2. starts
   RunStarts();
   // 3. physics at a fixed step
@@ -142,7 +172,7 @@ void Engine::Frame(double realDeltaSeconds) {
     physicsStep_.ForEach([](Behaviour& b) {
       if (b.started_) b.OnPhysicsStep();
     });
-    ForEachSystem([&](System& s) { s.PhysicsStep(static_cast<float>(step)); });
+    ForEachSystem("PhysicsStep", [&](System& s) { s.PhysicsStep(static_cast<float>(step)); });
     t.inPhysicsStep = false;
   }
   // 4. update
@@ -151,17 +181,17 @@ void Engine::Frame(double realDeltaSeconds) {
   });
   // 5. routines, delayed calls, tweens
   scheduler_->Run(t);
-  ForEachSystem([&](System& s) { s.AfterUpdate(); });
+  ForEachSystem("AfterUpdate", [&](System& s) { s.AfterUpdate(); });
   // 6. late update
   lateUpdate_.ForEach([](Behaviour& b) {
     if (b.started_) b.OnLateUpdate();
   });
   // 7. render
-  ForEachSystem([&](System& s) { s.Render(); });
+  ForEachSystem("Render", [&](System& s) { s.Render(); });
   // 8. end of frame
   RunPendingDestroys();
   scenes_->ProcessPendingLoad();
-  ForEachSystem([&](System& s) { s.EndFrame(); });
+  ForEachSystem("EndFrame", [&](System& s) { s.EndFrame(); });
   frameEnded_.Raise();
 }
 
@@ -217,9 +247,9 @@ void Engine::DispatchApplicationEvent(bool pause, bool quit) {
 void Engine::SetApplicationPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  ForEachSystem([&](System& s) { s.ApplicationPause(paused); });
+  ForEachSystem("ApplicationPause", [&](System& s) { s.ApplicationPause(paused); });
   DispatchApplicationEvent(paused, false);
-  ForEachSystem([&](System& s) { s.AfterApplicationPause(paused); });
+  ForEachSystem("AfterApplicationPause", [&](System& s) { s.AfterApplicationPause(paused); });
 }
 
 void Engine::Quit() {

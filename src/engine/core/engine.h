@@ -4,8 +4,8 @@
 // One Engine is current at a time (tests make a fresh one per case). Subsystems such as physics,
 // rendering, audio and tweens plug in as Systems that are called at fixed points of the frame.
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -17,6 +17,21 @@
 namespace engine {
 
 class Behaviour;
+
+// Where a system's hooks run within each phase of the frame, whatever order the systems were
+// added in (headless, windowed and in tests alike). A system class names its rank in `kRank`;
+// systems without one run after these, in the order they were added.
+enum class SystemRank : int {
+  Input = 100,        // platform events become this frame's touches first
+  Interface = 200,    // the UI reads them before the game does
+  Physics = 300,
+  Tweens = 400,       // before audio, so a volume tween reaches the device in the same frame
+  Animation = 500,
+  Audio = 600,
+  Render = 700,
+  Preferences = 800,  // saves last, after everything that changed a preference
+  Other = 1000,
+};
 
 // A part of the engine that takes part in the frame. Every hook is optional.
 class System {
@@ -85,15 +100,32 @@ class Engine {
   S& AddSystem(Args&&... args) {
     auto system = std::make_unique<S>(std::forward<Args>(args)...);
     S& ref = *system;
-    systems_.push_back({typeid(S), std::move(system)});
+    Insert(std::move(system), &kTypeTag<S>, RankOf<S>());
     return ref;
   }
+  // The system of type S (or derived from it), or null. A pointer compare per system for the
+  // exact type; other lookups are remembered until the next system is added.
   template <class S>
   S* GetSystem() const {
     for (const auto& entry : systems_) {
-      if (auto* s = dynamic_cast<S*>(entry.system.get())) return s;
+      if (entry.tag == &kTypeTag<S>) return static_cast<S*>(entry.system);
     }
-    return nullptr;
+    for (const auto& [tag, found] : derivedLookups_) {
+      if (tag == &kTypeTag<S>) return static_cast<S*>(found);
+    }
+    S* found = nullptr;
+    for (const auto& entry : systems_) {
+      if ((found = dynamic_cast<S*>(entry.system))) break;
+    }
+    derivedLookups_.emplace_back(&kTypeTag<S>, found);
+    return found;
+  }
+  // The systems in the order their hooks run.
+  std::vector<System*> systems() const;
+  // Told of every system hook just before it runs (the hook's name: "BeginFrame", "Render"...);
+  // for tests that record what a frame does.
+  void SetHookJournal(std::function<void(const System&, const char* hook)> journal) {
+    hookJournal_ = std::move(journal);
   }
 
   // One frame; `realDeltaSeconds` < 0 uses the fixed frame step (headless, tests).
@@ -121,9 +153,20 @@ class Engine {
   BehaviourList& updateList() { return update_; }
 
  private:
+  template <class S>
+  static inline const char kTypeTag = 0;  // one address per system type
+  template <class S>
+  static constexpr int RankOf() {
+    if constexpr (requires { S::kRank; }) {
+      return static_cast<int>(S::kRank);
+    } else {
+      return static_cast<int>(SystemRank::Other);
+    }
+  }
+  void Insert(std::unique_ptr<System> system, const void* tag, int rank);
   void RunStarts();
   template <class F>
-  void ForEachSystem(F&& f);
+  void ForEachSystem(const char* hook, F&& f);
   void DispatchApplicationEvent(bool pause, bool quit);
 
   EngineOptions options_;
@@ -132,10 +175,14 @@ class Engine {
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<Scenes> scenes_;
   struct SystemEntry {
-    std::type_index type;
-    std::unique_ptr<System> system;
+    const void* tag;
+    int rank;
+    System* system;
   };
-  std::vector<SystemEntry> systems_;
+  std::vector<SystemEntry> systems_;               // by rank, then by arrival
+  std::vector<std::unique_ptr<System>> ownedSystems_;  // in order of creation
+  mutable std::vector<std::pair<const void*, System*>> derivedLookups_;
+  std::function<void(const System&, const char*)> hookJournal_;
   BehaviourList update_{0};
   BehaviourList lateUpdate_{1};
   BehaviourList physicsStep_{2};

@@ -23,6 +23,7 @@ constexpr int kKeyAlpha1 = '1';
 
 class InputSystem : public System {
  public:
+  static constexpr SystemRank kRank = SystemRank::Input;
   InputSystem();
   ~InputSystem() override;
 

@@ -14,6 +14,7 @@ class PhysicsWorld;
 
 class PhysicsSystem : public System {
  public:
+  static constexpr SystemRank kRank = SystemRank::Physics;
   PhysicsSystem();
   ~PhysicsSystem() override;
 

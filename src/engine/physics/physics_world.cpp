@@ -39,6 +39,10 @@ constexpr int kMaskBodyTrigger = kGroupDynamic | kGroupKinematic | kGroupStatic 
 constexpr int kOwnerCollider = 1;
 constexpr int kOwnerBody = 2;
 
+// A shape resting on another sits within a hair of it, on either side; contact callbacks count
+// that as touching so a wheel at rest does not flicker in and out.
+constexpr float kTouching = 1.0e-3f;
+
 // Rays need finite ends; farther than any course.
 constexpr float kLongestRay = 1.0e6f;
 
@@ -48,17 +52,61 @@ btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
 btTransform MakeTransform(const glm::vec3& p, const glm::quat& q) { return btTransform(ToBt(q), ToBt(p)); }
 
+bool IsMeshTriangle(const btCollisionObjectWrapper* w) {
+  return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
+         w->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+void SwapSides(btManifoldPoint& cp) {
+  std::swap(cp.m_localPointA, cp.m_localPointB);
+  std::swap(cp.m_positionWorldOnA, cp.m_positionWorldOnB);
+  std::swap(cp.m_partId0, cp.m_partId1);
+  std::swap(cp.m_index0, cp.m_index1);
+  cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
+}
+
+// After the normal of a contact was turned, its point belongs where that normal meets the shape:
+// below a sphere's centre (or a capsule's core), not where the edge was touched, up to a tenth of
+// a unit ahead of it. A spinning wheel touched ahead of its centre is thrown upwards. `cp` has
+// the shape as A and the road as B.
+void PlaceOnNormal(btManifoldPoint& cp, const btCollisionObjectWrapper* shape,
+                   const btCollisionObjectWrapper* road) {
+  const btVector3& n = cp.m_normalWorldOnB;  // from the road towards the shape
+  const btTransform& t = shape->getWorldTransform();
+  const btCollisionShape* s = shape->getCollisionShape();
+  btVector3 onShape = cp.m_positionWorldOnA;
+  if (s->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    onShape = t.getOrigin() - n * static_cast<const btSphereShape*>(s)->getRadius();
+  } else if (s->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    const auto* cap = static_cast<const btCapsuleShape*>(s);
+    btVector3 axis(0, 0, 0);
+    axis[cap->getUpAxis()] = 1;
+    axis = t.getBasis() * axis;
+    const btScalar along =
+        btClamped((cp.m_positionWorldOnA - t.getOrigin()).dot(axis), -cap->getHalfHeight(), cap->getHalfHeight());
+    onShape = t.getOrigin() + axis * along - n * cap->getRadius();
+  }
+  const btScalar distance = (onShape - cp.m_positionWorldOnB).dot(n);
+  cp.m_positionWorldOnA = onShape;
+  cp.m_positionWorldOnB = onShape - n * distance;
+  cp.m_distance1 = distance;
+  cp.m_localPointA = shape->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
+  cp.m_localPointB = road->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+}
+
 // Smooths contacts on the inner edges of triangle meshes, so a wheel rolling across the seam of
-// two road triangles is not kicked up by the edge.
+// two road triangles is not kicked up by the edge. Bullet's edge utility reads the road as side B.
 bool AdjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
                        const btCollisionObjectWrapper* w1, int partId1, int index1) {
-  if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
-      w1->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-    btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
-  } else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
-             w0->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-    btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
-  }
+  const bool roadIsA = IsMeshTriangle(w0) && !IsMeshTriangle(w1);
+  if (!roadIsA && !IsMeshTriangle(w1)) return true;
+  const btCollisionObjectWrapper* road = roadIsA ? w0 : w1;
+  const btCollisionObjectWrapper* shape = roadIsA ? w1 : w0;
+  if (roadIsA) SwapSides(cp);
+  const btVector3 before = cp.m_normalWorldOnB;
+  btAdjustInternalEdgeContacts(cp, road, shape, roadIsA ? partId0 : partId1, roadIsA ? index0 : index1);
+  if (cp.m_normalWorldOnB.dot(before) < btScalar(1) - btScalar(1e-6)) PlaceOnNormal(cp, shape, road);
+  if (roadIsA) SwapSides(cp);
   return true;
 }
 
@@ -98,6 +146,7 @@ struct ColliderProxy {
   BodyProxy* carrier = nullptr;  // the body a trigger rides on, if any
   std::uint64_t stamp = ~0ull;
   bool dirty = true;
+  bool linkEdges = false;  // queued in edgesToLink
 };
 
 struct BodyProxy {
@@ -139,6 +188,11 @@ struct PhysicsWorld::Impl {
   std::map<std::uint64_t, std::unique_ptr<BodyProxy>> bodies;
   std::vector<ColliderProxy*> ownObjects;  // proxies with an object of their own
   bool anyDirty = false;
+  // Road meshes added, rebuilt or moved since their border edges were last matched.
+  std::vector<ColliderProxy*> edgesToLink;
+  std::vector<std::pair<BodyProxy*, btTransform>> compoundsBefore;
+  // Objects a query put where their scene objects are since the last step (bounds not yet).
+  std::vector<btCollisionObject*> movedForQuery;
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
   std::map<PairKey, ContactRecord> contacts;
 
@@ -287,6 +341,11 @@ void MarkSubtreeDirty(PhysicsWorld::Impl& impl, SceneObject& root) {
 }
 
 void DetachCollider(PhysicsWorld::Impl& impl, ColliderProxy& p) {
+  if (p.linkEdges) {
+    auto& q = impl.edgesToLink;
+    q.erase(std::remove(q.begin(), q.end(), &p), q.end());
+    p.linkEdges = false;
+  }
   if (p.body) {
     auto& m = p.body->members;
     m.erase(std::remove(m.begin(), m.end(), &p), m.end());
@@ -301,6 +360,121 @@ void DetachCollider(PhysicsWorld::Impl& impl, ColliderProxy& p) {
                           impl.ownObjects.end());
   }
   p.carrier = nullptr;
+}
+
+
+bool IsRoadMesh(const ColliderProxy& p) {
+  return p.object && p.edges && p.triangles && !p.collider->isTrigger &&
+         p.collider->kind() == ColliderKind::Mesh;
+}
+
+void QueueEdgeLink(PhysicsWorld::Impl& impl, ColliderProxy& p) {
+  if (p.linkEdges || !IsRoadMesh(p)) return;
+  p.linkEdges = true;
+  impl.edgesToLink.push_back(&p);
+}
+
+// Collects triangles (in world space) of a road mesh that lie within given bounds.
+struct WorldTriangles : btTriangleCallback {
+  btTransform where;
+  std::vector<btVector3> corners;
+  void processTriangle(btVector3* t, int, int) override {
+    for (int i = 0; i < 3; ++i) corners.push_back(where * t[i]);
+  }
+};
+
+// Road pieces and segments are separate meshes: a border edge of one that runs along a border
+// edge of the next is no edge to the wheel. Each mesh's edge map is built again from its own
+// triangles (first, so their indices keep their keys) plus its neighbours' triangles that touch it.
+void LinkEdges(PhysicsWorld::Impl& impl, ColliderProxy& p) {
+  auto* own = static_cast<btBvhTriangleMeshShape*>(p.shape.get());
+  const btTransform& where = p.object->getWorldTransform();
+  btVector3 lo, hi;
+  own->getAabb(where, lo, hi);
+  const btVector3 slack(0.01f, 0.01f, 0.01f);
+  lo -= slack;
+  hi += slack;
+  WorldTriangles near;
+  for (ColliderProxy* other : impl.ownObjects) {
+    if (other == &p || !IsRoadMesh(*other)) continue;
+    btVector3 olo, ohi;
+    other->shape->getAabb(other->object->getWorldTransform(), olo, ohi);
+    if (!TestAabbAgainstAabb2(lo, hi, olo, ohi)) continue;
+    // The overlap, in the other mesh's own space.
+    const btTransform& ow = other->object->getWorldTransform();
+    btVector3 clo = lo, chi = hi;
+    clo.setMax(olo);
+    chi.setMin(ohi);
+    btVector3 llo, lhi;
+    const btVector3 half = (chi - clo) * 0.5f;
+    btTransformAabb(half, 0, ow.inverse() * btTransform(btQuaternion::getIdentity(), (clo + chi) * 0.5f), llo,
+                    lhi);
+    near.where = ow;
+    static_cast<btBvhTriangleMeshShape*>(other->shape.get())->processAllTriangles(&near, llo, lhi);
+  }
+  auto edges = std::make_unique<btTriangleInfoMap>();
+  // Seams of two meshes meet within float error of their placements.
+  edges->m_equalVertexThreshold = 1.0e-3f * 1.0e-3f;
+  if (!near.corners.empty()) {
+    btTriangleMesh joined(true, false);
+    const unsigned char* verts = nullptr;
+    const unsigned char* idx = nullptr;
+    int numVerts = 0, numFaces = 0, stride = 0, indexStride = 0;
+    PHY_ScalarType type, indexType;
+    p.triangles->getLockedReadOnlyVertexIndexBase(&verts, numVerts, type, stride, &idx, indexStride, numFaces,
+                                                  indexType, 0);
+    const btVector3 scaling = own->getLocalScaling();
+    for (int f = 0; f < numFaces; ++f) {
+      const auto* tri = reinterpret_cast<const unsigned int*>(idx + f * indexStride);
+      btVector3 v[3];
+      for (int k = 0; k < 3; ++k) {
+        const auto* xyz = reinterpret_cast<const float*>(verts + tri[k] * static_cast<unsigned>(stride));
+        v[k] = btVector3(xyz[0], xyz[1], xyz[2]) * scaling;
+      }
+      joined.addTriangle(v[0], v[1], v[2], false);
+    }
+    p.triangles->unLockReadOnlyVertexBase(0);
+    const btTransform back = where.inverse();
+    for (std::size_t i = 0; i + 2 < near.corners.size(); i += 3) {
+      joined.addTriangle(back * near.corners[i], back * near.corners[i + 1], back * near.corners[i + 2], false);
+    }
+    btBvhTriangleMeshShape joinedShape(&joined, true);
+    btTriangleInfoMap all;
+    all.m_equalVertexThreshold = edges->m_equalVertexThreshold;
+    btGenerateInternalEdgeInfo(&joinedShape, &all);
+    for (int i = 0; i < all.size(); ++i) {
+      const int key = all.getKeyAtIndex(i).getUid1();
+      if ((key >> 21) == 0 && (key & ((1 << 21) - 1)) < numFaces) edges->insert(key, *all.getAtIndex(i));
+    }
+  } else {
+    own->setTriangleInfoMap(nullptr);
+    btGenerateInternalEdgeInfo(own, edges.get());
+  }
+  own->setTriangleInfoMap(edges.get());
+  p.edges = std::move(edges);
+}
+
+// Links the queued meshes and the meshes that touch them.
+void LinkRoadEdges(PhysicsWorld::Impl& impl) {
+  std::vector<ColliderProxy*> todo;
+  for (ColliderProxy* p : impl.edgesToLink) {
+    p->linkEdges = false;
+    btVector3 lo, hi;
+    p->shape->getAabb(p->object->getWorldTransform(), lo, hi);
+    for (ColliderProxy* other : impl.ownObjects) {
+      if (!IsRoadMesh(*other)) continue;
+      btVector3 olo, ohi;
+      other->shape->getAabb(other->object->getWorldTransform(), olo, ohi);
+      const btVector3 slack(0.01f, 0.01f, 0.01f);
+      if (other == p || TestAabbAgainstAabb2(lo - slack, hi + slack, olo, ohi)) todo.push_back(other);
+    }
+  }
+  impl.edgesToLink.clear();
+  std::sort(todo.begin(), todo.end(), [](const ColliderProxy* a, const ColliderProxy* b) {
+    return a->collider->instanceId() < b->collider->instanceId();
+  });
+  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+  for (ColliderProxy* p : todo) LinkEdges(impl, *p);
 }
 
 BodyProxy* FindCarrier(const Collider& c) {
@@ -432,6 +606,9 @@ void AttachCollider(PhysicsWorld::Impl& impl, ColliderProxy& p) {
   if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   if (c.kind() == ColliderKind::Mesh && p.edges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   o.setCollisionFlags(flags);
+  // A road pushes back only where it is touched: a speculative contact on the next triangle's
+  // edge, still ahead of the wheel, would lift it.
+  if (c.kind() == ColliderKind::Mesh) o.setContactProcessingThreshold(0);
   int group = kGroupStatic, mask = kMaskStatic;
   if (c.isTrigger) {
     group = carrier ? kGroupBodyTrigger : kGroupTrigger;
@@ -444,6 +621,7 @@ void AttachCollider(PhysicsWorld::Impl& impl, ColliderProxy& p) {
   // awake so a body resting inside still counts.
   o.setActivationState(c.isTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   impl.ownObjects.push_back(&p);
+  QueueEdgeLink(impl, p);
 }
 
 }  // namespace
@@ -549,7 +727,7 @@ void PhysicsWorld::ApplyConstraints(RigidBody& b) {
   b.angularVelocity_ *= ToGlm(angular);
 }
 
-void PhysicsWorld::Sync() {
+void PhysicsWorld::SyncMembership() {
   Impl& impl = *impl_;
   if (impl.anyDirty) {
     impl.anyDirty = false;
@@ -560,85 +738,186 @@ void PhysicsWorld::Sync() {
       AttachCollider(impl, *p);
     }
   }
-  for (auto& [id, pp] : impl.bodies) {
-    BodyProxy& p = *pp;
-    const RigidBody* b = p.body;
-    const std::uint64_t stamp = b->sceneObject().transform().changeStamp();
-    bool membersMoved = p.membersChanged || !p.inWorld;
-    for (ColliderProxy* m : p.members) {
-      const Transform& t = m->collider->sceneObject().transform();
-      if (t.changeStamp() == m->stamp) continue;
-      m->stamp = t.changeStamp();
-      const glm::vec3 scale = AbsScale(t.lossyScale());
-      if (ShapeOutdated(*m, scale)) {
-        m->shape = BuildShape(*m, scale);
-        p.membersChanged = true;
-      }
-      membersMoved = true;
+}
+
+void PhysicsWorld::SyncOwnObject(ColliderProxy* p) {
+  Impl& impl = *impl_;
+  const Transform& t = p->collider->sceneObject().transform();
+  // Roads are rebuilt in place (a new bend): a mesh edit counts as a move.
+  const bool meshEdited = p->collider->kind() == ColliderKind::Mesh && ShapeOutdated(*p, p->builtScale);
+  if (t.changeStamp() == p->stamp && !meshEdited) return;
+  p->stamp = t.changeStamp();
+  const glm::vec3 scale = AbsScale(t.lossyScale());
+  if (ShapeOutdated(*p, scale)) {
+    p->shape = BuildShape(*p, scale);
+    if (p->collider->kind() == ColliderKind::Mesh && p->edges) {
+      p->object->setCollisionFlags(p->object->getCollisionFlags() |
+                                   btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     }
-    if (p.membersChanged || !p.inWorld) {
-      AddBodyToWorld(impl, p, gravity_);
-      ApplyConstraints(*const_cast<RigidBody*>(b));
-      continue;
-    }
-    if (membersMoved && p.single()) {
-      p.offset = ChildLocal(*p.members[0]->collider, *b);
-    } else if (membersMoved) {
-      for (ColliderProxy* m : p.members) {
-        p.compound->updateChildTransform(m->childIndex, ChildLocal(*m->collider, *b), false);
-      }
-      p.compound->recalculateLocalAabb();
-    }
-    if (stamp != p.stamp || membersMoved) {
-      p.stamp = stamp;
-      const btTransform where = BodyWorld(*b) * p.offset;
-      p.rb->setWorldTransform(where);
-      if (!b->isKinematic()) {
-        // A teleport: the body starts again from here.
-        p.rb->setInterpolationWorldTransform(where);
-        p.rb->activate(true);
-      }
-      impl.world.updateSingleAabb(p.rb.get());
-    }
+    // A new shape needs a new broadphase entry.
+    const int group = p->object->getBroadphaseHandle()->m_collisionFilterGroup;
+    const int mask = p->object->getBroadphaseHandle()->m_collisionFilterMask;
+    impl.world.removeCollisionObject(p->object.get());
+    p->object->setCollisionShape(p->shape.get());
+    p->object->setWorldTransform(ColliderWorld(*p->collider));
+    impl.world.addCollisionObject(p->object.get(), group, mask);
+    const bool awake =
+        p->collider->isTrigger || (p->object->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
+    p->object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  } else {
+    p->object->setWorldTransform(ColliderWorld(*p->collider));
+    impl.world.updateSingleAabb(p->object.get());
   }
-  for (ColliderProxy* p : impl.ownObjects) {
-    const Transform& t = p->collider->sceneObject().transform();
-    // Roads are rebuilt in place (a new bend): a mesh edit counts as a move.
-    const bool meshEdited = p->collider->kind() == ColliderKind::Mesh && ShapeOutdated(*p, p->builtScale);
-    if (t.changeStamp() == p->stamp && !meshEdited) continue;
-    p->stamp = t.changeStamp();
-    const glm::vec3 scale = AbsScale(t.lossyScale());
-    if (ShapeOutdated(*p, scale)) {
-      p->shape = BuildShape(*p, scale);
-      if (p->collider->kind() == ColliderKind::Mesh && p->edges) {
-        p->object->setCollisionFlags(p->object->getCollisionFlags() |
-                                     btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-      }
-      // A new shape needs a new broadphase entry.
-      const int group = p->object->getBroadphaseHandle()->m_collisionFilterGroup;
-      const int mask = p->object->getBroadphaseHandle()->m_collisionFilterMask;
-      impl.world.removeCollisionObject(p->object.get());
-      p->object->setCollisionShape(p->shape.get());
-      p->object->setWorldTransform(ColliderWorld(*p->collider));
-      impl.world.addCollisionObject(p->object.get(), group, mask);
-      const bool awake =
-          p->collider->isTrigger || (p->object->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
-      p->object->forceActivationState(awake ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    } else {
-      p->object->setWorldTransform(ColliderWorld(*p->collider));
-      impl.world.updateSingleAabb(p->object.get());
-    }
-    if (!p->collider->isTrigger &&
-        !(p->object->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT)) {
-      // A static shape that moves (a sliding block) acts as a kinematic one from now on, so it
-      // wakes the bodies it runs into.
-      p->object->setCollisionFlags(p->object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      p->object->forceActivationState(DISABLE_DEACTIVATION);
-    }
+  QueueEdgeLink(impl, *p);
+  if (!p->collider->isTrigger &&
+      !(p->object->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT)) {
+    // A static shape that moves (a sliding block) acts as a kinematic one from now on, so it
+    // wakes the bodies it runs into.
+    p->object->setCollisionFlags(p->object->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    p->object->forceActivationState(DISABLE_DEACTIVATION);
   }
 }
 
+void PhysicsWorld::SyncBody(BodyProxy& p) {
+  Impl& impl = *impl_;
+  const RigidBody* b = p.body;
+  const std::uint64_t stamp = b->sceneObject().transform().changeStamp();
+  bool membersMoved = p.membersChanged || !p.inWorld;
+  for (ColliderProxy* m : p.members) {
+    const Transform& t = m->collider->sceneObject().transform();
+    if (t.changeStamp() == m->stamp) continue;
+    m->stamp = t.changeStamp();
+    const glm::vec3 scale = AbsScale(t.lossyScale());
+    if (ShapeOutdated(*m, scale)) {
+      m->shape = BuildShape(*m, scale);
+      p.membersChanged = true;
+    }
+    membersMoved = true;
+  }
+  if (p.membersChanged || !p.inWorld) {
+    AddBodyToWorld(impl, p, gravity_);
+    ApplyConstraints(*const_cast<RigidBody*>(b));
+    return;
+  }
+  if (membersMoved && p.single()) {
+    p.offset = ChildLocal(*p.members[0]->collider, *b);
+  } else if (membersMoved) {
+    for (ColliderProxy* m : p.members) {
+      p.compound->updateChildTransform(m->childIndex, ChildLocal(*m->collider, *b), false);
+    }
+    p.compound->recalculateLocalAabb();
+  }
+  if (stamp != p.stamp || membersMoved) {
+    p.stamp = stamp;
+    const btTransform where = BodyWorld(*b) * p.offset;
+    p.rb->setWorldTransform(where);
+    if (!b->isKinematic()) {
+      // A teleport: the body starts again from here.
+      p.rb->setInterpolationWorldTransform(where);
+      p.rb->activate(true);
+    }
+    impl.world.updateSingleAabb(p.rb.get());
+  }
+}
+
+void PhysicsWorld::Sync() {
+  SyncMembership();
+  Impl& impl = *impl_;
+  for (auto& [id, pp] : impl.bodies) SyncBody(*pp);
+  for (ColliderProxy* p : impl.ownObjects) SyncOwnObject(p);
+  if (!impl.edgesToLink.empty()) LinkRoadEdges(impl);
+}
+
+void PhysicsWorld::SyncForQuery() {
+  SyncMembership();
+  Impl& impl = *impl_;
+  impl.movedForQuery.clear();
+  for (auto& [id, pp] : impl.bodies) {
+    BodyProxy& p = *pp;
+    if (!p.inWorld || p.membersChanged) {
+      SyncBody(p);  // what the step would do first thing anyway
+      continue;
+    }
+    const RigidBody& b = *p.body;
+    if (b.sceneObject().transform().changeStamp() == p.stamp) continue;
+    p.rb->setWorldTransform(BodyWorld(b) * p.offset);
+    impl.movedForQuery.push_back(p.rb.get());
+  }
+  for (ColliderProxy* p : impl.ownObjects) {
+    const Transform& t = p->collider->sceneObject().transform();
+    const bool meshEdited = p->collider->kind() == ColliderKind::Mesh && ShapeOutdated(*p, p->builtScale);
+    if (!meshEdited && t.changeStamp() == p->stamp) continue;
+    if (meshEdited || ShapeOutdated(*p, AbsScale(t.lossyScale()))) {
+      SyncOwnObject(p);  // a rebuilt road or a new scale: its new shape is needed now
+      continue;
+    }
+    p->object->setWorldTransform(ColliderWorld(*p->collider));
+    impl.movedForQuery.push_back(p->object.get());
+  }
+  if (!impl.edgesToLink.empty()) LinkRoadEdges(impl);
+}
+
 namespace {
+
+
+// How far a swept child may move into a surface before the sweep counts it as an impact (Bullet's
+// own allowance for its convex sweeps).
+constexpr btScalar kAllowedSweepPenetration = 0.04f;
+
+// The closest static or kinematic shape a sweep meets, leaving out the moving body itself.
+struct SweepNotMe : btCollisionWorld::ClosestConvexResultCallback {
+  SweepNotMe(const btCollisionObject* me, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), self(me), motion(to - from) {
+    m_collisionFilterGroup = kGroupDynamic;
+    m_collisionFilterMask = kGroupStatic | kGroupKinematic;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (!r.m_hitCollisionObject->hasContactResponse()) return 1;
+    // Sliding along a surface or leaving it is no impact (a rider rolling over a crest).
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (normal.dot(motion) >= -kAllowedSweepPenetration) return 1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  const btCollisionObject* self;
+  btVector3 motion;
+};
+
+// A body of several colliders moved this step from `before`: a sphere fitted inside each child is
+// swept along the child's path, and the body is held back where the first of them meets a shape
+// (as Bullet holds back a convex body), so a fast rider cannot pass through a thin road.
+void SweepChildren(PhysicsWorld::Impl& impl, BodyProxy& p, const btTransform& before) {
+  btRigidBody& rb = *p.rb;
+  const btTransform after = rb.getWorldTransform();
+  btScalar first = 1;
+  for (ColliderProxy* m : p.members) {
+    btVector3 lo, hi;
+    m->shape->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * 0.5f;
+    const btScalar inner = std::max(std::min({half.x(), half.y(), half.z()}), btScalar(0.01));
+    const btTransform& local = p.compound->getChildTransform(m->childIndex);
+    const btVector3 centre = (lo + hi) * 0.5f;
+    const btVector3 from = before * (local * centre), to = after * (local * centre);
+    // Moving less than half its own thickness, a child cannot pass through anything.
+    if ((to - from).length2() <= inner * inner * 0.25f) continue;
+    btSphereShape sphere(inner * 0.9f);
+    SweepNotMe cb(&rb, from, to);
+    impl.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                               btTransform(btQuaternion::getIdentity(), to), cb);
+    if (cb.hasHit()) first = std::min(first, cb.m_closestHitFraction);
+  }
+  if (first >= 1) return;
+  btTransform held;
+  held.setOrigin(before.getOrigin().lerp(after.getOrigin(), first));
+  held.setRotation(before.getRotation().slerp(after.getRotation(), first));
+  rb.setWorldTransform(held);
+  rb.setInterpolationWorldTransform(held);
+  impl.world.updateSingleAabb(&rb);
+}
 
 // The collider behind one side of a contact or a ray hit.
 Collider* ColliderAt(const btCollisionObject* o, int childIndex) {
@@ -743,7 +1022,15 @@ void PhysicsWorld::Step(float dt) {
     }
   }
 
+  // Bullet sweeps only convex bodies against thin roads; bodies of several colliders sweep
+  // each child themselves (below), from where the step started.
+  impl.compoundsBefore.clear();
+  for (auto& [id, p] : impl.bodies) {
+    if (p->inWorld && !p->single() && !p->members.empty() && !p->body->isKinematic() && p->rb->isActive())
+      impl.compoundsBefore.emplace_back(p.get(), p->rb->getWorldTransform());
+  }
   impl.world.stepSimulation(dt, 0);
+  for (auto& [p, before] : impl.compoundsBefore) SweepChildren(impl, *p, before);
 
   for (auto& [id, p] : impl.bodies) {
     RigidBody& body = *p->body;
@@ -770,7 +1057,7 @@ void PhysicsWorld::Step(float dt) {
     // the child each point belongs to, so each collider gets its own contact.
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      if (pt.getDistance() > 0) continue;
+      if (pt.getDistance() > kTouching) continue;
       Collider* a = ColliderAt(m->getBody0(), pt.m_index0);
       Collider* b = ColliderAt(m->getBody1(), pt.m_index1);
       if (!a || !b || a == b) continue;
@@ -861,13 +1148,19 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, s
   btVector3 from, to;
   float length = 0;
   if (!RayEnds(ray, maxDistance, from, to, length)) return false;
-  Sync();
+  SyncForQuery();
   FilteredClosestRay cb(from, to, layerMask);
   cb.m_collisionFilterGroup = kGroupQuery;
   cb.m_collisionFilterMask = kGroupDynamic | kGroupStatic | kGroupKinematic;
   if (triggers == QueryTriggerInteraction::Collide)
     cb.m_collisionFilterMask |= kGroupTrigger | kGroupBodyTrigger;
   impl_->world.rayTest(from, to, cb);
+  // Shapes moved since the step still have their old broadphase bounds: tried one by one.
+  const btTransform rayFrom(btQuaternion::getIdentity(), from), rayTo(btQuaternion::getIdentity(), to);
+  for (btCollisionObject* o : impl_->movedForQuery) {
+    if (!o->getBroadphaseHandle() || !cb.needsCollision(o->getBroadphaseHandle())) continue;
+    btCollisionWorld::rayTestSingle(rayFrom, rayTo, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+  }
   if (!cb.hasHit() || !cb.hitCollider) return false;
   FillHit(hit, cb, length, cb.hitCollider);
   return true;
@@ -877,7 +1170,7 @@ bool PhysicsWorld::RaycastOne(const Collider& c, const Ray& ray, RaycastHit& hit
   btVector3 from, to;
   float length = 0;
   if (!RayEnds(ray, maxDistance, from, to, length)) return false;
-  Sync();
+  SyncForQuery();
   const ColliderProxy* p = c.proxy_;
   if (!p || !p->shape) return false;
   btCollisionWorld::ClosestRayResultCallback cb(from, to);
@@ -900,7 +1193,7 @@ bool PhysicsWorld::RaycastOne(const Collider& c, const Ray& ray, RaycastHit& hit
 }
 
 Bounds PhysicsWorld::BoundsOf(const Collider& c) {
-  Sync();
+  SyncForQuery();
   Bounds out;
   const ColliderProxy* p = c.proxy_;
   if (!p || !p->shape) {

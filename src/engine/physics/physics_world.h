@@ -34,6 +34,9 @@ class PhysicsWorld {
 
   // Brings the world up to date with the scene (membership, moved transforms).
   void Sync();
+  // What queries between steps need: membership, and shapes placed where their objects are, but
+  // broadphase bounds left for the step, so a query never changes what the step does.
+  void SyncForQuery();
   void Step(float dt);
 
   glm::vec3 gravity() const { return gravity_; }
@@ -57,6 +60,9 @@ class PhysicsWorld {
   struct Impl;
 
  private:
+  void SyncMembership();
+  void SyncBody(BodyProxy& p);
+  void SyncOwnObject(ColliderProxy* p);
   std::unique_ptr<Impl> impl_;
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
 };

@@ -11,6 +11,7 @@ namespace engine {
 
 class PrefsSystem : public System {
  public:
+  static constexpr SystemRank kRank = SystemRank::Preferences;
   explicit PrefsSystem(std::unique_ptr<PrefsStore> store);
   // Also writes what objects changed while their scenes were torn down, after Shutdown().
   ~PrefsSystem() override;

@@ -33,6 +33,7 @@ struct RenderStats {
 
 class RenderSystem : public System {
  public:
+  static constexpr SystemRank kRank = SystemRank::Render;
   explicit RenderSystem(RenderBackend backend = RenderBackend::Null);
   ~RenderSystem() override;
 

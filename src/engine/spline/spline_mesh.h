@@ -27,6 +27,7 @@ class SplineMeshBase : public Behaviour {
   // Raised after every rebuild.
   Event<>& rebuilt() { return rebuilt_; }
 
+  bool isScript() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

@@ -40,6 +40,7 @@ class UiInput {
 // frame's touches to the widgets.
 class UiSystem : public System {
  public:
+  static constexpr SystemRank kRank = SystemRank::Interface;
   UiInput& input() { return input_; }
   void BeginFrame() override;
   void ApplicationPause(bool paused) override;

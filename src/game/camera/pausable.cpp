@@ -38,10 +38,11 @@ void Pausable::Pause() {
   }
 
   // Animators and particle effects are behaviours here too, but they have their own steps below:
-  // an effect switched off would lose its particles instead of holding them.
+  // an effect switched off would lose its particles instead of holding them. Content (splines,
+  // bent meshes) is no script: switched off and on it would rebuild the whole road.
   pausingBehaviours.clear();
   for (auto* b : sceneObject().GetComponentsInChildren<engine::Behaviour>()) {
-    if (b == this || !b->enabled() || Ignored(b->sceneObject())) continue;
+    if (b == this || !b->enabled() || !b->isScript() || Ignored(b->sceneObject())) continue;
     if (dynamic_cast<engine::Animator*>(b) || dynamic_cast<engine::ParticleSystem*>(b)) continue;
     pausingBehaviours.emplace_back(b);
   }

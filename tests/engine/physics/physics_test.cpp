@@ -147,6 +147,42 @@ TEST_F(PhysicsTest, FastWheelNeverFallsThroughAThinRoad) {
   EXPECT_GT(lowest, 0.2f) << "the wheel went into or through the road";
 }
 
+TEST_F(PhysicsTest, FastBodyOfSeveralCollidersNeverFallsThroughAThinRoad) {
+  // The rider pattern with a torso: the body on the root, a capsule and the wheel as children.
+  MeshRoad("Road", Slab(420, 8, 0.2f), {0, 0, -10});
+  SceneObject& rider = engine::CreateObject("Rider");
+  rider.transform().SetPosition({0, 2.5f, 0});
+  auto& body = rider.AddComponent<RigidBody>();
+  body.SetConstraints(engine::kFreezeRotation);
+  SceneObject& torso = rider.CreateChild("Torso");
+  torso.transform().SetLocalPosition({0, 0.6f, 0});
+  torso.AddComponent<engine::CapsuleCollider>().radius = 0.3f;
+  SceneObject& wheel = rider.CreateChild("Wheel");
+  wheel.transform().SetLocalPosition({0, -1, 0});
+  wheel.AddComponent<SphereCollider>().radius = 0.4f;
+  float lowest = 10;
+  int landings = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    // 30 units/s along the road; every second lifted and thrown down from the air at 60 units/s
+    // (1.2 units per step, three times the wheel and the road together).
+    const glm::vec3 v = body.velocity();
+    if (frame % 60 == 30) {
+      const glm::vec3 p = rider.transform().position();
+      rider.transform().SetPosition({p.x, 4.0f, p.z});
+      body.SetVelocity({0, -60.0f, 30});
+      ++landings;
+    } else {
+      body.SetVelocity({0, v.y, 30});
+    }
+    StepFrames(1);
+    lowest = std::min(lowest, wheel.transform().position().y);
+  }
+  EXPECT_EQ(landings, 10);
+  // 300 units unhindered; held back at the landings only (a few steps each), never while rolling.
+  EXPECT_GT(rider.transform().position().z, 280.0f);
+  EXPECT_GT(lowest, 0.2f) << "the wheel went into or through the road";
+}
+
 TEST_F(PhysicsTest, KinematicSwitchesKeepThePosition) {
   SceneObject& ball = Ball("Ball", {0, 10, 0});
   auto* body = ball.GetComponent<RigidBody>();

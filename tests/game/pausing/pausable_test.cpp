@@ -4,6 +4,8 @@
 
 #include "brim/core/helper/theater.h"
 #include "engine/physics/collider.h"
+#include "engine/spline/spline.h"
+#include "engine/spline/spline_mesh.h"
 #include "support/test_world.h"
 
 namespace {
@@ -118,6 +120,32 @@ TEST_F(PausableTest, ScriptsComeBackAsTheyWere) {
   EXPECT_TRUE(on.enabled());
   EXPECT_FALSE(off.enabled()) << "already off before the pause: stays off";
   EXPECT_TRUE(hidden.enabled());
+}
+
+TEST_F(PausableTest, RoadContentIsLeftAlone) {
+  // A spline and the road bent along it are content, not scripts: a pause must not switch them
+  // off and on (that rebuilds every road mesh and its collider on each resume).
+  auto& road = stage->CreateChild("Road");
+  auto& spline = road.AddComponent<engine::Spline>();
+  spline.SetNodes({{{0, 0, 0}, {0, 0, 3}}, {{0, 0, 20}, {0, 0, 23}}});
+  auto& surface = road.CreateChild("Surface").AddComponent<engine::SplineProfileMesh>();
+  auto& script = road.AddComponent<Spinner>();
+  StepFrames(1);
+  const engine::MeshPtr built = surface.mesh();
+  ASSERT_NE(built, nullptr);
+  int rebuilds = 0;
+  auto sub = surface.rebuilt().Subscribe([&] { ++rebuilds; });
+
+  SetPausing(true);
+  EXPECT_TRUE(spline.enabled());
+  EXPECT_TRUE(surface.enabled());
+  EXPECT_FALSE(script.enabled());
+  ASSERT_EQ(pausable->pausingBehaviours.size(), 1u);
+  EXPECT_EQ(pausable->pausingBehaviours[0].get(), &script);
+  SetPausing(false);
+  EXPECT_TRUE(script.enabled());
+  EXPECT_EQ(rebuilds, 0);
+  EXPECT_EQ(surface.mesh(), built);
 }
 
 TEST_F(PausableTest, AnimatorsAndEffectsPlayAfterTheResumeWhateverTheyWereBefore) {

@@ -1,0 +1,118 @@
+#pragma once
+// A wheel ridden along a road, and what it felt: how far its height strayed from resting on the
+// surface, how fast it moved off the surface, and how often its contact with the road began and
+// ended. Any road works (a synthetic deck or a designed course): the surface under the wheel is
+// found with a ray, and the wheel is steered along `heading`. Header-only so every test executable
+// that links physics can ride its own roads.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <glm/glm.hpp>
+#include <set>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigid_body.h"
+
+namespace testing_support {
+
+struct RideFigures {
+  float heightError = 0;  // largest |gap between wheel and surface|
+  float upwardSpeed = 0;  // largest |speed along the surface normal|
+  // Ground contact: how often the wheel went from touching no road object (tag "Road") to
+  // touching one, and back, seen after each frame (crossing from one piece to the next is neither).
+  int enters = 0;
+  int exits = 0;
+  float travelled = 0;
+  bool lostRoad = false;  // no surface under the wheel at some frame
+};
+
+struct RideOptions {
+  float radius = 0.5f;
+  float speed = 20.0f;
+  int frames = 240;        // frames measured
+  int settleFrames = 10;   // frames ridden before measuring (the wheel spins up)
+  // Start place (the wheel is put resting on the surface found below it).
+  glm::vec3 start{0.0f};
+  // Direction of travel at a place: horizontal, unit length.
+  std::function<glm::vec3(const glm::vec3&)> heading = [](const glm::vec3&) { return glm::vec3(0, 0, 1); };
+  // Height above the surface the wheel is dropped from (0 = put on it).
+  float drop = 0.0f;
+};
+
+// The road colliders the wheel touches.
+class RideContactCounter : public engine::Behaviour {
+ public:
+  std::set<const engine::Collider*> touching;
+  void OnCollisionEnter(const engine::Collision& c) override {
+    if (c.sceneObject && c.sceneObject->tag() == "Road") touching.insert(c.collider);
+  }
+  void OnCollisionExit(const engine::Collision& c) override { touching.erase(c.collider); }
+};
+
+// The surface below `p` (skipping the wheel, which sits on the "Ignore Raycast" layer).
+inline bool RideSurfaceBelow(const glm::vec3& p, engine::RaycastHit& hit) {
+  return engine::Physics::Raycast({p + glm::vec3(0, 2, 0), {0, -1, 0}}, hit, 50.0f);
+}
+
+// Rides a sphere wheel over whatever roads the current scene holds (road objects tagged "Road")
+// and destroys the wheel afterwards. Drive and spin are set every frame, as a rider holds them:
+// speed along the heading, the wheel turning as if it rolled; motion along the normal is free.
+inline RideFigures RideWheel(engine::Engine& engine, const RideOptions& o) {
+  RideFigures out;
+  engine::RaycastHit hit;
+  glm::vec3 start = o.start;
+  if (RideSurfaceBelow(start, hit)) start = hit.point + hit.normal * (o.radius + o.drop);
+  engine::SceneObject& wheel = engine::CreateObject("Wheel");
+  wheel.SetLayer(engine::kIgnoreRaycastLayer);
+  wheel.transform().SetPosition(start);
+  wheel.AddComponent<engine::SphereCollider>().radius = o.radius;
+  auto& body = wheel.AddComponent<engine::RigidBody>();
+  body.SetMaxAngularVelocity(200.0f);
+  auto& counter = wheel.AddComponent<RideContactCounter>();
+  const glm::vec3 from = start;
+  const bool landing = o.drop > 0;
+  int sinceTouch = 0;
+  bool wasGrounded = false;
+  for (int frame = 0; frame < o.settleFrames + o.frames; ++frame) {
+    const glm::vec3 p = wheel.transform().position();
+    glm::vec3 normal(0, 1, 0);
+    const bool found = RideSurfaceBelow(p, hit);
+    if (found) normal = hit.normal;
+    const glm::vec3 h = o.heading(p);
+    const glm::vec3 along = glm::normalize(h - normal * glm::dot(h, normal));
+    const glm::vec3 v = body.velocity();
+    body.SetVelocity(along * o.speed + normal * glm::dot(v, normal));
+    body.SetAngularVelocity(glm::cross(normal, along) * (o.speed / o.radius));
+    engine.StepFrames(1);
+    const bool grounded = !counter.touching.empty();
+    if (grounded != wasGrounded) ++(grounded ? out.enters : out.exits);
+    wasGrounded = grounded;
+    if (frame < o.settleFrames) continue;
+    const glm::vec3 q = wheel.transform().position();
+    if (!RideSurfaceBelow(q, hit)) {
+      out.lostRoad = true;
+      continue;
+    }
+    const float gap = glm::dot(q - hit.point, hit.normal) - o.radius;
+    const float up = glm::dot(body.velocity(), hit.normal);
+    if (landing) {
+      // The fall is no fault: what counts is the rebound after the touch, and the ride after it.
+      if (out.enters == 0) continue;
+      out.upwardSpeed = std::max(out.upwardSpeed, up);
+      if (++sinceTouch > 10) out.heightError = std::max(out.heightError, std::abs(gap));
+      continue;
+    }
+    out.heightError = std::max(out.heightError, std::abs(gap));
+    out.upwardSpeed = std::max(out.upwardSpeed, std::abs(up));
+  }
+  out.travelled = glm::length(wheel.transform().position() - from);
+  engine::DestroyImmediate(&wheel);
+  return out;
+}
+
+}  // namespace testing_support
