@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PLAY_ARGS ?=
 BENCH_FILTER ?= .
 
-.PHONY: play test deps build-release build-asan build-debug bench clean
+.PHONY: play test deps build-release build-asan build-debug bench clean web web-serve web-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +29,18 @@ test: build-release build-asan
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_filter='$(BENCH_FILTER)'; done
+
+# The game as a web page in build/web/ (emscripten; installs what it needs first).
+web:
+	@bash scripts/web-build.sh
+
+# Serves build/web/ on the local network (prints the address for a phone).
+web-serve:
+	@bash scripts/web-serve.sh
+
+# The web build in headless Chromium (also part of `make test` when build/web exists).
+web-test:
+	@bash scripts/web-test.sh
 
 clean:
 	rm -rf build

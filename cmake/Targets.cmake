@@ -2,6 +2,9 @@
 # -Wrestrict, -Wstringop-overflow: g++ 12 reports false positives inside the standard library at -O3
 # (known compiler bugs).
 set(SKYWHEEL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-restrict -Wno-stringop-overflow)
+if(EMSCRIPTEN)
+  set(SKYWHEEL_WARNINGS -Wall -Wextra -Wpedantic -Werror)  # clang: the two are g++ names
+endif()
 
 function(skywheel_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})

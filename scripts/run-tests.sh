@@ -41,5 +41,21 @@ else
   status=1
 fi
 
+echo "== kill test (short form; the full 1,000 kills: tools/kill_test/kill_test.sh)"
+if tools/kill_test/kill_test.sh 20 ./build/release/skywheel; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  status=1
+fi
+
+echo "== browser test (web build in headless Chromium; runs when build/web exists)"
+bash scripts/web-test.sh
+case $? in
+  0) passed=$((passed + 1)) ;;
+  77) ;;  # skipped: the line above says why
+  *) failed=$((failed + 1)); status=1 ;;
+esac
+
 echo "tests: $passed passed, $failed failed"
 exit $status

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/screen.h"
 #include "engine/core/scene_object.h"
@@ -10,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/math/euler.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/spline/spline.h"
 #include "engine/ui/rect_transform.h"
@@ -33,6 +35,15 @@ using engine::TouchPhase;
 constexpr int kMenuSettleFrames = 30;
 // Frames after the next road was laid before touching again (the rider is put on it).
 constexpr int kNextRoadSettleFrames = 30;
+// Riding: fastest speed on a straight, slowest in the sharpest bend, the sideways acceleration a
+// bend may ask (speed^2 x curvature), how fast the rider slows when not pushed, and how far ahead
+// (in steps along the road) the bot looks for bends.
+constexpr float kTopSpeed = 26.0f;
+constexpr float kBendSpeed = 8.0f;
+constexpr float kLateralGrip = 18.0f;
+constexpr float kSlowing = 5.0f;
+constexpr float kSampleStep = 4.0f;
+constexpr float kPlanDistance = 60.0f;
 // Seconds without getting further along the road before a failure is called "stuck".
 constexpr double kStuckSeconds = 30.0;
 
@@ -124,7 +135,9 @@ void AutoplayBot::CountCoins() {
 }
 
 void AutoplayBot::BeforeFrame(engine::Engine& engine) {
-  auto& script = engine::GetInputSystem().script();
+  auto* input = engine.GetSystem<engine::InputSystem>();
+  if (!input) return;
+  auto& script = input->script();
   script.Clear();
   const auto push = [&](TouchPhase phase, glm::vec2 at) { script.Push({ScriptedTouch{0, phase, at}}); };
   const auto lift = [&] {
@@ -152,7 +165,7 @@ void AutoplayBot::BeforeFrame(engine::Engine& engine) {
         push(TouchPhase::Moved, finger_);
         return;
       }
-      Ride(engine);
+      Ride();
       push(TouchPhase::Moved, finger_);
       return;
     case Phase::TapContinue: {
@@ -180,7 +193,7 @@ void AutoplayBot::BeforeFrame(engine::Engine& engine) {
   }
 }
 
-void AutoplayBot::Ride(engine::Engine& engine) {
+void AutoplayBot::Ride() {
   Unicycle* u = Unicycle::Instance.get();
   PlayerView* pv = PlayerView::Instance.get();
   engine::RigidBody* body = u ? u->wheelRigidBody.get() : nullptr;
@@ -193,17 +206,35 @@ void AutoplayBot::Ride(engine::Engine& engine) {
   const float along = track->Project(track->transform().InverseTransformPoint(p)).distance;
   const float lookAhead = std::clamp(3.0f + 0.35f * speed, 4.0f, 14.0f);
   const glm::vec3 target = WorldAtDistance(*track, along + lookAhead);
-  // How sharply the road turns over the next stretch sets the speed the bot is willing to ride.
-  const glm::vec3 a0 = WorldAtDistance(*track, along), a1 = WorldAtDistance(*track, along + 8.0f),
-                  a2 = WorldAtDistance(*track, along + 20.0f);
-  glm::vec2 d1(a1.x - a0.x, a1.z - a0.z), d2(a2.x - a1.x, a2.z - a1.z);
-  float turn = 0;
-  if (glm::length(d1) > 1e-3f && glm::length(d2) > 1e-3f)
-    turn = engine::AngleBetween(glm::vec3(d1.x, 0, d1.y), glm::vec3(d2.x, 0, d2.y));
-  const float wanted = std::clamp(26.0f - turn * 0.3f, 9.0f, 26.0f);
+  // The speed the bot is willing to ride: each bend ahead allows a speed for its curvature, and
+  // the bot must be able to slow down to it (by pushing less) in the distance left.
+  float wanted = kTopSpeed;
+  glm::vec3 prev = WorldAtDistance(*track, along);
+  glm::vec2 prevDir(0.0f);
+  for (float ahead = kSampleStep; ahead <= kPlanDistance; ahead += kSampleStep) {
+    const glm::vec3 next = WorldAtDistance(*track, along + ahead);
+    glm::vec2 dir(next.x - prev.x, next.z - prev.z);
+    prev = next;
+    if (glm::length(dir) < 1e-3f) continue;
+    dir = glm::normalize(dir);
+    if (prevDir != glm::vec2(0.0f)) {
+      const float turn = std::acos(std::clamp(glm::dot(dir, prevDir), -1.0f, 1.0f));  // radians per step
+      const float curvature = turn / kSampleStep;
+      const float bendSpeed = curvature > 1e-4f ? std::sqrt(kLateralGrip / curvature) : kTopSpeed;
+      const float reachable = std::sqrt(bendSpeed * bendSpeed + 2.0f * kSlowing * std::max(0.0f, ahead - kSampleStep));
+      wanted = std::min(wanted, reachable);
+    }
+    prevDir = dir;
+  }
+  wanted = std::clamp(wanted, kBendSpeed, kTopSpeed);
 
   // Heading: the world direction to the target, relative to the camera's heading pivot.
   const glm::vec3 to = target - p;
+  if (std::getenv("SKYWHEEL_BOT_TRACE") && engine::Engine::Current().time().frameCount % 30 == 0) {
+    const glm::vec3 fw = u->transform().forward();
+    std::fprintf(stderr, "aim along=%.1f target=(%.1f,%.1f,%.1f) to=(%.2f,%.2f) fwd=(%.2f,%.2f) wanted=%.1f\n", along, target.x,
+                 target.y, target.z, to.x, to.z, fw.x, fw.z, wanted);
+  }
   const float yaw = glm::degrees(std::atan2(to.x, to.z));
   float camYaw = 0;
   if (pv->cameraView && pv->cameraView->cameraYAxis) camYaw = pv->cameraView->cameraYAxis->eulerAngles().y;
@@ -238,6 +269,17 @@ void AutoplayBot::AfterFrame(engine::Engine& engine) {
   PlayerView* pv = PlayerView::Instance.get();
   Unicycle* u = Unicycle::Instance.get();
   const double now = engine.time().time;
+  if (phase_ != watchedPhase_) {
+    watchedPhase_ = phase_;
+    phaseSince_ = now;
+  } else if (phase_ != Phase::Ride && phase_ != Phase::Lifted && now - phaseSince_ > kWaitLimitSeconds) {
+    static const char* names[] = {"the main menu", "a touch", "a ride", "the rider to stand up", "the win screen",
+                                  "the continue button", "the next road", "the next road to settle", "nothing"};
+    if (results_.empty() || results_.back().stage != current_.stage) current_.seconds = now - stageStart_;
+    FinishStage(false, std::string("waited ") + std::to_string(static_cast<int>(kWaitLimitSeconds)) + " s for " +
+                           names[static_cast<int>(phase_)]);
+    return;
+  }
   switch (phase_) {
     case Phase::WaitMenu:
       if (pv && u && Showed(GUIName::GUI_UIMainMenuHandler)) {
@@ -267,6 +309,23 @@ void AutoplayBot::AfterFrame(engine::Engine& engine) {
         if (f > bestProgress_ + 0.01) {
           bestProgress_ = f;
           bestProgressTime_ = now;
+        }
+      }
+      if (std::getenv("SKYWHEEL_BOT_TRACE") && engine.time().frameCount % 30 == 0) {
+        engine::RigidBody* b = u->wheelRigidBody.get();
+        std::fprintf(stderr, "trace t=%.1f phase=%d ps=%d gs=%d pos=(%.1f,%.1f,%.1f) v=(%.1f,%.1f,%.1f) kin=%d prog=%.3f finger=(%.0f,%.0f)\n",
+                     now - stageStart_, static_cast<int>(phase_), state, static_cast<int>(pv->gameState), p.x, p.y, p.z,
+                     b ? b->velocity().x : 0.f, b ? b->velocity().y : 0.f, b ? b->velocity().z : 0.f, kinematic ? 1 : 0,
+                     bestProgress_, finger_.x, finger_.y);
+      }
+      if (std::getenv("SKYWHEEL_BOT_NEAR") && engine.time().frameCount % 600 == 0) {
+        for (engine::Collider* c : engine::FindObjectsOfType<engine::Collider>()) {
+          const glm::vec3 cp = c->transform().position();
+          if (glm::distance(cp, p) < 40.0f) {
+            std::string path;
+            for (engine::SceneObject* o = &c->sceneObject(); o; o = o->parent()) path = o->name() + "/" + path;
+            std::fprintf(stderr, "near %s tag=%s at (%.1f,%.1f,%.1f) %s\n", path.c_str(), c->sceneObject().tag().c_str(), cp.x, cp.y, cp.z, c->type().name.c_str());
+          }
         }
       }
       if (pv->playerState == PlayerState::Finish) {

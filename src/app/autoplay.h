@@ -35,6 +35,8 @@ struct StageResult {
 class AutoplayBot {
  public:
   static constexpr double kStageLimitSeconds = 300.0;
+  // Longest wait for the game outside a ride (menu, win screen, next road) before giving up.
+  static constexpr double kWaitLimitSeconds = 120.0;
 
   explicit AutoplayBot(int stages) : stages_(stages) {}
 
@@ -54,7 +56,7 @@ class AutoplayBot {
  private:
   enum class Phase { WaitMenu, Press, Ride, Lifted, WaitWinScreen, TapContinue, WaitNextRoad, Settle, Done };
 
-  void Ride(engine::Engine& engine);
+  void Ride();
   void StartStage(engine::Engine& engine);
   void FinishStage(bool won, const std::string& failure);
   void CountCoins();
@@ -62,6 +64,8 @@ class AutoplayBot {
 
   int stages_;
   Phase phase_ = Phase::WaitMenu;
+  Phase watchedPhase_ = Phase::WaitMenu;
+  double phaseSince_ = 0;
   int waitFrames_ = 0;
   bool fingerDown_ = false;
   bool moved_ = false;

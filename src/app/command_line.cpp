@@ -6,6 +6,7 @@
 
 #include "app/ads_options.h"
 #include "app/commands.h"
+#include "app/session_run.h"
 
 namespace skywheel {
 
@@ -37,6 +38,10 @@ Options (before or after a subcommand):
   --ads-display S        simulated: seconds an ad runs; headless it then closes (default 5)
   --ads-fail-load        simulated: every ad load fails
   --ads-fail-show        simulated: every show of a loaded ad fails
+  --autoplay N           a bot plays N stages through the touch input (headless or in a window);
+                         exits 1 when a stage is not won within 300 game seconds
+  --record FILE          write the run (seed, options, every frame's touches and keys) to FILE
+  --replay FILE          play a recorded run again and print its digest; 1 for a bad file
   --help                 this text
 
 Exit codes: 0 success, 1 a user error (bad option, unknown key, bad value), 2 an internal failure.
@@ -97,6 +102,12 @@ int RunCommandLine(int argc, char** argv) {
         return UserError("--size needs WIDTHxHEIGHT, e.g. 1080x1920");
       play.width = w;
       play.height = h;
+    } else if (a == "--autoplay") {
+      if (!needValue(v) || !ParseInt(v, n) || n < 1 || n > 1000000) return UserError("--autoplay needs a number of stages >= 1");
+      play.autoplay = static_cast<int>(n);
+    } else if (a == "--record" || a == "--replay") {
+      if (!needValue(v) || v.empty()) return UserError(a + " needs a file name");
+      (a == "--record" ? play.record : play.replay) = v;
     } else if (const auto r = ParseAdsOption(a, needValue, common.ads, v);
                r != AdsOptionResult::NotAnAdsOption) {
       if (r == AdsOptionResult::Error) return UserError(v);
@@ -109,6 +120,7 @@ int RunCommandLine(int argc, char** argv) {
   if (const auto error = CheckAdsOptions(common.ads); !error.empty()) return UserError(error);
   // No one can press an ad's close button in a run without a window.
   common.ads.network.closesItself = play.headless || !play.screenshot.empty();
+  if (words.empty() && IsSessionRun(play)) return RunSession(play, common);
   if (words.empty()) return RunPlayCommand(play, common);
   const std::string command = words.front();
   std::vector<std::string> rest(words.begin() + 1, words.end());

@@ -19,6 +19,9 @@ struct PlayOptions {
   std::string screenshot;   // --screenshot PATH: render offscreen and save the last frame as PNG
   int width = 540;          // --size WxH
   int height = 960;
+  int autoplay = 0;         // --autoplay N: the bot plays N stages (session_run.h)
+  std::string record;       // --record FILE
+  std::string replay;       // --replay FILE
 };
 
 // Plays the game: in a window, or headless at a fixed 1/60 s per frame with a one-line summary.

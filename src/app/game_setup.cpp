@@ -12,6 +12,7 @@
 #include "engine/prefs/prefs_system.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_input.h"
+#include "game/data/save_status.h"
 
 namespace skywheel {
 
@@ -26,6 +27,7 @@ void InstallGame(engine::Engine& engine, const CommonOptions& options) {
   // The player's store, unless the caller (a test) brought one of its own.
   if (!engine.GetSystem<engine::PrefsSystem>()) {
     engine::PrefsSystem::Install(engine, engine::OpenPreferenceStore(options.dataDir));
+    SaveStatus::ExpectStoredOnDisk(true);
   }
   InstallServices(engine, options);
   // The frame's systems, in the order their hooks run. A caller may have added one already (the

@@ -398,6 +398,32 @@ std::optional<ReplayFile> ReplayFile::Decode(const std::string& bytes, std::stri
   return file;
 }
 
+int FuzzReplayFile(const std::uint8_t* data, std::size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  // Random bytes almost never carry a right checksum: most inputs get one, so the checks past it
+  // are reached; those with a first byte of 0xFF are read as they are.
+  if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != 0xFF) {
+    Writer w;
+    w.bytes = std::move(bytes);
+    w.Raw(kEnd, sizeof kEnd);
+    w.U64(0);
+    Fnv1a sum;
+    sum.Add(w.bytes.data(), w.bytes.size());
+    w.U64(sum.value);
+    bytes = std::move(w.bytes);
+  }
+  std::string error;
+  if (auto file = ReplayFile::Decode(bytes, error)) {
+    // What is accepted writes out to a file that reads back the same.
+    const std::string again = file->Encode();
+    auto back = ReplayFile::Decode(again, error);
+    if (!back || back->Encode() != again) __builtin_trap();
+  } else if (error.empty()) {
+    __builtin_trap();  // a refusal always says why
+  }
+  return 0;
+}
+
 bool ReplayFile::Save(const std::string& path, std::string& error) const {
   return engine::WriteFileAtomically(path, Encode(), error);
 }

@@ -63,6 +63,11 @@ struct ReplayFile {
   static std::optional<ReplayFile> Load(const std::string& path, std::string& error);
 };
 
+// The fuzzing entry: decodes any bytes as a replay file (and encodes what decodes). A fuzz target
+// is one line: `extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) { return
+// skywheel::FuzzReplayFile(d, n); }`.
+int FuzzReplayFile(const std::uint8_t* data, std::size_t size);
+
 // 64-bit FNV-1a, the file's checksum and the run digest's hash.
 struct Fnv1a {
   std::uint64_t value = 0xcbf29ce484222325ull;

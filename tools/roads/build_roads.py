@@ -27,6 +27,7 @@ RAIL_H = 0.9
 SAMPLES = 32           # spline samples per segment
 TYPICAL_SPEED = 20.0   # units/s a player holds on average (cap 35); for the time estimate
 ROAD_WIDTH = 8.0
+RAIL_BOX = 4.0          # length of the boxes a railing collides with
 
 
 def v_add(a, b): return [a[0] + b[0], a[1] + b[1], a[2] + b[2]]
@@ -340,22 +341,37 @@ class Road:
                     dict({"type": "SplineProfileMesh"}, **span, closed=True, step=step,
                          profile=[[-hw, -0.08], [hw, -0.08], [hw, -SLAB], [-hw, -SLAB]]),
                     {"type": "MeshRenderer", "material": "Materials/Course/RoadSide"}]})
+        rail_boxes = []
         for i, (a, b, kind) in enumerate(self.rail_spans()):
             hw = self.half_width(kind)
             for side, name in ((-1, "RailLeft"), (1, "RailRight")):
                 inner, outer = side * hw, side * (hw + 0.4)
                 lo, hi = min(inner, outer), max(inner, outer)
+                # Drawn as one bent strip; it collides as a row of boxes, which joins the physics
+                # world far more cheaply than a long curved mesh beside the road.
                 track_children.append({
                     "name": "%s%d" % (name, i + 1),
                     "components": [
                         {"type": "SplineProfileMesh", "from": round(a / L, 6), "to": round(b / L, 6),
                          "closed": True, "step": 4,
                          "profile": [[lo, -0.3], [lo, RAIL_H], [hi, RAIL_H], [hi, -0.3]]},
-                        {"type": "MeshRenderer", "material": "Materials/Course/Railing"},
-                        {"type": "MeshCollider"}]})
+                        {"type": "MeshRenderer", "material": "Materials/Course/Railing"}]})
+                n = max(1, int(math.ceil((b - a) / RAIL_BOX)))
+                piece = (b - a) / n
+                boxes = []
+                for k in range(n):
+                    d = a + (k + 0.5) * piece
+                    _, t = c.at(d)
+                    pitch = -math.degrees(math.asin(max(-1.0, min(1.0, t[1]))))
+                    boxes.append({"name": "B%d" % k,
+                                  "transform": {"position": r2v(self.surface_point(d, side * (hw + 0.2), 0.3)),
+                                                "rotation": [r2(pitch), yaw_of(c, d), 0]},
+                                  "components": [{"type": "BoxCollider", "size": [0.4, 1.3, r2(piece + 0.4)]}]})
+                rail_boxes.append({"name": "%sColliders%d" % (name, i + 1), "children": boxes})
         children = [{"name": "Track", "components": [
             {"type": "Spline", "samplesPerSegment": SAMPLES, "nodes": c.spline_nodes()}],
             "children": track_children}]
+        children += rail_boxes
         items = []
         for k, (pos, yaw) in enumerate(self.coins):
             items.append({"template": "Prefabs/Course/Coin", "name": "Coin%02d" % (k + 1),

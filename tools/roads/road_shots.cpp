@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> sheet(static_cast<std::size_t>(width) * height * 4, 255);
   for (std::size_t t = 0; t < tiles.size(); ++t) {
     const int x0 = static_cast<int>(t % kColumns) * (kTileWidth + gap);
-    const int y0 = static_cast<int>(t / kColumns) * (kTileHeight + gap);
+    // Rows run bottom-up (as GL reads them), so the first road's row goes last.
+    const int row = rows - 1 - static_cast<int>(t / kColumns);
+    const int y0 = row * (kTileHeight + gap);
     for (int y = 0; y < kTileHeight; ++y) {
       const auto* src = &tiles[t][static_cast<std::size_t>(y) * kTileWidth * 4];
       auto* dst = &sheet[(static_cast<std::size_t>(y0 + y) * width + x0) * 4];

@@ -2,8 +2,12 @@
 // the pictures of the README. A drag drives the run like a finger; the goal is taken by the stage's
 // own win, so the win screen is the real one.
 //
-//   SDL_VIDEODRIVER=offscreen build/release/screens_tour --size 1080x1920 --out docs/screens
+//   SDL_VIDEODRIVER=offscreen build/release/screens_tour --size 1080x1920 --out docs/screens [--shrink 2]
+//
+// --shrink N saves every picture N times smaller (an N x N box average), for the README.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,12 +33,33 @@
 
 namespace {
 
+// An n x n box average: w x h becomes (w / n) x (h / n).
+void Shrink(std::vector<std::uint8_t>& rgba, int& w, int& h, int n) {
+  const int sw = w / n, sh = h / n;
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(sw) * sh * 4);
+  for (int y = 0; y < sh; ++y) {
+    for (int x = 0; x < sw; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        int sum = 0;
+        for (int dy = 0; dy < n; ++dy) {
+          for (int dx = 0; dx < n; ++dx) sum += rgba[(static_cast<std::size_t>(y * n + dy) * w + x * n + dx) * 4 + c];
+        }
+        out[(static_cast<std::size_t>(y) * sw + x) * 4 + c] = static_cast<std::uint8_t>(sum / (n * n));
+      }
+    }
+  }
+  rgba = std::move(out);
+  w = sw;
+  h = sh;
+}
+
 struct Tour {
   engine::Engine& engine;
   engine::RenderSystem& renderer;
   engine::platform::GlWindow& window;
   std::string out;
   std::string size;
+  int shrink = 1;
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -47,6 +72,7 @@ struct Tour {
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
     if (!renderer.ReadScreen(pixels, w, h)) return false;
+    if (shrink > 1) Shrink(pixels, w, h, shrink);
     const std::string path = out + "/" + name + "-" + size + ".png";
     std::string error;
     if (!engine::WritePng(path, w, h, pixels, &error)) {
@@ -69,10 +95,12 @@ glm::vec2 Centre(const engine::SceneObject* o) {
 int main(int argc, char** argv) {
   int width = 1080, height = 1920;
   std::string out = ".";
+  int shrink = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--size") std::sscanf(argv[i + 1], "%dx%d", &width, &height);
     if (a == "--out") out = argv[i + 1];
+    if (a == "--shrink") shrink = std::max(1, std::atoi(argv[i + 1]));
   }
   std::filesystem::create_directories(out);
   const auto data = std::filesystem::temp_directory_path() / ("skywheel-tour-" + std::to_string(width) + "x" +
@@ -90,7 +118,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screens_tour: cannot render offscreen: %s\n", error.c_str());
     return 2;
   }
-  int status = 0;
+
   {
     engine::Engine e;
     engine::Screen::SetSize(width, height);
@@ -99,7 +127,7 @@ int main(int argc, char** argv) {
     skywheel::CommonOptions options;
     options.dataDir = data.string();
     skywheel::InstallGame(e, options);
-    Tour tour{e, renderer, *window, out, std::to_string(width) + "x" + std::to_string(height)};
+    Tour tour{e, renderer, *window, out, std::to_string(width) + "x" + std::to_string(height), shrink};
 
     tour.Seconds(1.2);
     tour.Shot("1-splash");
@@ -107,7 +135,10 @@ int main(int argc, char** argv) {
     tour.Shot("2-main-menu");
 
     GUIManager* gui = GUIManager::instance();
-    if (!gui) return 1;
+    if (!gui) {
+      std::fprintf(stderr, "screens_tour: no screen manager after the splash\n");
+      return 1;
+    }
     gui->ShowGUI(GUIName::GUI_UISettingHandler, {});
     tour.Seconds(0.8);
     tour.Shot("3-settings");
@@ -141,9 +172,8 @@ int main(int argc, char** argv) {
     }
     tour.Seconds(3.0);
     tour.Shot("7-next-road");
-    status = 0;
     e.Quit();
   }
   std::filesystem::remove_all(data);
-  return status;
+  return 0;
 }

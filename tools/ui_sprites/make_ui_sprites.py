@@ -188,7 +188,6 @@ def wheel(size, name, tyre, rim, spoke, hub):
     cx = cy = size / 2
     c.draw(circle(cx, cy, 250 * s), tyre)
     c.draw(circle(cx, cy, 196 * s), rim)
-    c.draw(circle(cx, cy, 180 * s), (0, 0, 0, 0) if rim[3] == 0 else hexc("#1d2b4a", 0.0))
     c.erase(circle(cx, cy, 180 * s))
     for i in range(12):
         a = i * math.pi / 6

@@ -4,6 +4,7 @@
 // Conventions: the world runs along +z; forward = rotation * (0,0,1), up = (0,1,0), right = (1,0,0).
 // Euler angles are degrees, applied z first, then x, then y, and read back in 0..360.
 #include <cstdint>
+#include <string_view>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

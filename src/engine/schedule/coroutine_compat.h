@@ -5,6 +5,11 @@
 #include <coroutine>
 #else
 #include <experimental/coroutine>
+// Clang then warns at every coroutine that the experimental names are going away; with this
+// library they are the only ones there are (the pragma holds for the rest of the file).
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+#endif
 namespace std {
 using std::experimental::coroutine_handle;
 using std::experimental::coroutine_traits;

@@ -83,4 +83,42 @@ TEST_F(RoadRide, AWheelRidesEveryShippedRoadFromStartToNextRoot) {
   }
 }
 
+TEST_F(RoadRide, RailingsHoldAWheelDrivenAtThem) {
+  const auto* proto = engine::Resources::LoadTemplate("Prefabs/Course/Roads/Road01");
+  ASSERT_NE(proto, nullptr);
+  SceneObject& road = engine::Instantiate(*proto);
+  StepFrames(1);
+  auto* spline = road.FindChild("Track")->GetComponent<engine::Spline>();
+  int tried = 0;
+  for (const char* rail : {"RailLeftColliders1", "RailRightColliders1", "RailLeftColliders2", "RailRightColliders2"}) {
+    SceneObject* row = road.FindChild(rail);
+    if (!row) continue;
+    SCOPED_TRACE(rail);
+    ++tried;
+    // A box in the middle of the row, and the road's centre beside it.
+    const glm::vec3 box = row->children()[row->children().size() / 2]->transform().position();
+    const glm::vec3 centre = spline->ProjectWorld(box).position;
+    auto& wheel = engine::CreateObject("Wheel");
+    wheel.transform().SetPosition(centre + glm::vec3(0, 0.7f, 0));
+    auto& body = wheel.AddComponent<engine::RigidBody>();
+    wheel.AddComponent<engine::SphereCollider>().radius = 0.67f;
+    glm::vec3 out = box - centre;
+    out.y = 0;
+    out = glm::normalize(out);
+    float lowest = 1e9f;
+    for (int step = 0; step < 90; ++step) {
+      const glm::vec3 v = body.velocity();
+      body.SetVelocity({out.x * 10.0f, v.y, out.z * 10.0f});
+      StepFrames(1);
+      lowest = std::min(lowest, wheel.transform().position().y - centre.y);
+    }
+    glm::vec3 off = wheel.transform().position() - centre;
+    off.y = 0;
+    EXPECT_LT(glm::length(off), 4.2f) << "held inside the railing (the road is 8 wide)";
+    EXPECT_GT(lowest, 0.3f) << "still on the road";
+    engine::DestroyImmediate(&wheel);
+  }
+  EXPECT_GE(tried, 2);
+}
+
 }  // namespace

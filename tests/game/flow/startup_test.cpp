@@ -9,6 +9,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/flow/splash_screen_view.h"
 #include "game/gui/fake_ads.h"
+#include "game/gui/screen_handlers.h"
 #include "game/gui/screens_world.h"
 #include "game/gui/ui_main_menu.h"
 
@@ -74,6 +75,22 @@ TEST_F(Launch, StartUpRunsItsStepsInOrder) {
   EXPECT_EQ(menu->stageText->text, "Stage 7");
   EXPECT_EQ(menu->coinText->text, "120");
   EXPECT_NE(Status(GUIName::GUI_UIMainMenuHandler), Kestrel::GUI::GUIStatus::Invalid);
+}
+
+TEST_F(Launch, MainListsTheFourScreensInIndexOrderAndKeepsTheLoseScreenOut) {
+  GameStatus::stageSceneLoaded = true;
+  LoadMain();
+  ASSERT_EQ(gui().listHandler.size(), 4u);
+  EXPECT_NE(gui().GetHandler<UIMainMenuHandler>(GUIName::GUI_UIMainMenuHandler), nullptr);
+  EXPECT_NE(gui().GetHandler<UIMainGameHandler>(GUIName::GUI_UIMainGameHandler), nullptr);
+  EXPECT_NE(gui().GetHandler<UISettingHandler>(GUIName::GUI_UISettingHandler), nullptr);
+  EXPECT_NE(gui().GetHandler<UIResultWinHandler>(GUIName::GUI_UIResultWinHandler), nullptr);
+  auto* lose = engine::FindObjectOfType<UIResultLoseHandler>();
+  ASSERT_NE(lose, nullptr) << "in the scene, outside the list";
+  gui().ShowGUI(4, {});
+  EXPECT_EQ(lose->status, Kestrel::GUI::GUIStatus::Invalid);
+  EXPECT_NE(engine::Find("GUIRoot"), nullptr);
+  EXPECT_EQ(GUIManager::instance(), &gui());
 }
 
 TEST_F(Launch, PauseAndResumeReachTheAdsManager) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/anim/controller.h"
 #include "engine/audio/silent_backend.h"
@@ -382,14 +383,18 @@ TEST_F(Rider, EachPlayThroughIsFollowedByOneIdleTrigger) {
 }
 
 TEST_F(Rider, TheReactionsReachTheirStatesAndReturnToTheIdles) {
+  Unicycle& u = *unicycle;
   struct Case {
-    void (Unicycle::*anim)();
+    std::function<void()> anim;
     const char* state;
   };
-  for (const Case c : {Case{&Unicycle::AnimGetCoin, "GetCoin"}, Case{&Unicycle::AnimGetRevive, "GetRevive"},
-                       Case{&Unicycle::AnimWin, "Win"}, Case{&Unicycle::AnimIdle2, "Idle2"}}) {
+  const Case cases[] = {{[&u] { u.AnimGetCoin(); }, "GetCoin"},
+                        {[&u] { u.AnimGetRevive(); }, "GetRevive"},
+                        {[&u] { u.AnimWin(); }, "Win"},
+                        {[&u] { u.AnimIdle2(); }, "Idle2"}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    (unicycle->*c.anim)();
+    c.anim();
     StepFrames(2);
     EXPECT_EQ(unicycle->animator->GetCurrentAnimatorStateInfo(0).name, c.state);
     StepSeconds(1.2);

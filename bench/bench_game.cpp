@@ -1,0 +1,135 @@
+// The whole game, headless, played by the autoplay bot: CPU per frame over a 3-stage run, the
+// worst frame that builds the next road over a 10-stage run, and the peak resident memory of a
+// 10-stage run as its own process. Each runs once (the figures are counters, not the loop time).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/game_setup.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/prefs/prefs_system.h"
+#include "engine/render/render_system.h"
+#include "game/course/road_controller.h"
+
+extern char** environ;
+
+namespace {
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+struct FrameCosts {
+  std::vector<double> all;       // ms of CPU per frame while the bot rides
+  std::vector<double> roadBuilt;  // frames that laid a road segment
+  bool won = false;
+};
+
+// Plays `stages` from a fresh record as `skywheel --headless --autoplay` does; times e.Frame() only
+// (the bot's own looking around is not the game's cost).
+FrameCosts PlayHeadless(int stages) {
+  engine::Log::SetStderrEnabled(false);
+  FrameCosts costs;
+  {
+    engine::Engine e;
+    engine::Screen::SetSize(540, 960);
+    e.AddSystem<engine::RenderSystem>(engine::RenderBackend::Null);
+    e.AddSystem<engine::AudioSystem>(engine::AudioOutput::Silent);
+    engine::PrefsSystem::Install(e, engine::PrefsStore::InMemory());
+    skywheel::InstallGame(e, {});
+    skywheel::AutoplayBot bot(stages);
+    bool riding = false;
+    bot.onRoadStart = [&] { riding = true; };
+    while (!bot.done() && e.time().frameCount < 60 * 60 * 10 * stages) {
+      bot.BeforeFrame(e);
+      RoadController* rc = RoadController::Instance.get();
+      const void* before = rc ? rc->road2.get() : nullptr;
+      const double t0 = ThreadCpuMs();
+      e.Frame();
+      const double ms = ThreadCpuMs() - t0;
+      rc = RoadController::Instance.get();
+      if (rc && rc->road2.get() != before && before) costs.roadBuilt.push_back(ms);
+      if (riding) costs.all.push_back(ms);
+      bot.AfterFrame(e);
+    }
+    costs.won = bot.done() && !bot.failed();
+  }
+  engine::Log::SetStderrEnabled(true);
+  return costs;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+void BM_GameFrameCpu_3Stages(benchmark::State& state) {
+  FrameCosts c;
+  for (auto _ : state) c = PlayHeadless(3);
+  if (!c.won) state.SkipWithError("the bot did not win the three stages");
+  state.counters["median_ms"] = Percentile(c.all, 0.5);
+  state.counters["p95_ms"] = Percentile(c.all, 0.95);
+  state.counters["max_ms"] = Percentile(c.all, 1.0);
+  state.counters["frames"] = static_cast<double>(c.all.size());
+}
+BENCHMARK(BM_GameFrameCpu_3Stages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_NextRoadWorstFrame_10Stages(benchmark::State& state) {
+  FrameCosts c;
+  for (auto _ : state) c = PlayHeadless(10);
+  if (!c.won) state.SkipWithError("the bot did not win the ten stages");
+  state.counters["worst_road_frame_ms"] = Percentile(c.roadBuilt, 1.0);
+  state.counters["median_road_frame_ms"] = Percentile(c.roadBuilt, 0.5);
+  state.counters["roads_built"] = static_cast<double>(c.roadBuilt.size());
+  state.counters["worst_any_frame_ms"] = Percentile(c.all, 1.0);
+}
+BENCHMARK(BM_NextRoadWorstFrame_10Stages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The game as its own process, measured by the system's accounting of the finished child.
+void BM_PeakRss_10Stages(benchmark::State& state) {
+  const std::string data = (std::filesystem::temp_directory_path() / "skywheel-bench-rss").string();
+  long peakKb = 0;
+  int status = -1;
+  for (auto _ : state) {
+    std::filesystem::remove_all(data);
+    std::vector<std::string> args = {SKYWHEEL_BINARY, "--headless", "--autoplay", "10", "--data-dir", data};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("cannot start the game");
+      break;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    peakKb = usage.ru_maxrss;
+  }
+  std::filesystem::remove_all(data);
+  if (status != 0) state.SkipWithError("the 10-stage autoplay did not finish cleanly");
+  state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_PeakRss_10Stages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

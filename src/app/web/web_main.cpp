@@ -1,0 +1,102 @@
+// The game in a web page: the stored preferences are read from IndexedDB first, then the game
+// starts on the page's canvas and the browser runs its frames.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/commands.h"
+#include "app/game_setup.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/platform/web/web_canvas.h"
+#include "engine/platform/web/web_loop.h"
+#include "engine/platform/web/web_storage.h"
+#include "engine/render/render_system.h"
+
+namespace {
+
+// Where IndexedDB is mounted, and the preference folder inside it.
+constexpr const char* kPersistentRoot = "/persist";
+constexpr const char* kPrefsFolder = "/persist/skywheel";
+
+std::unique_ptr<engine::platform::web::WebCanvas> gCanvas;
+std::unique_ptr<engine::Engine> gEngine;
+
+// Tells the page (its status line and tests) that frames are running; once for the first frame.
+EM_JS(void, skywheel_js_frame, (int frame), {
+  var s = Module.skywheel || (Module.skywheel = {});
+  s.frames = frame + 1;
+  if (frame === 0) {
+    s.firstFrameMs = performance.now();
+    console.log('skywheel: first frame at ' + s.firstFrameMs.toFixed(0) + ' ms');
+    if (Module.onFirstFrame) Module.onFirstFrame();
+  }
+});
+
+EM_JS(void, skywheel_js_fail, (const char* message), {
+  var text = UTF8ToString(message);
+  console.error('skywheel: ' + text);
+  if (Module.onFailure) Module.onFailure(text);
+});
+
+void Start(bool persistent) {
+  std::string error;
+  gCanvas = engine::platform::web::WebCanvas::Open("#canvas", &error);
+  if (!gCanvas) {
+    skywheel_js_fail(error.c_str());
+    return;
+  }
+  engine::EngineOptions eo;
+  gEngine = std::make_unique<engine::Engine>(eo);
+  engine::platform::web::UpdateScreenSize(*gCanvas);
+  gEngine->AddSystem<engine::RenderSystem>(engine::RenderBackend::OpenGL);
+  skywheel::CommonOptions options;
+  // Without storage the game still plays; the store then says progress is not kept.
+  if (persistent) options.dataDir = kPrefsFolder;
+  skywheel::InstallGame(*gEngine, options);
+  engine::platform::web::WebLoopOptions lo;
+  lo.afterFrame = [](int frame) { skywheel_js_frame(frame); };
+  engine::platform::web::StartWebLoop(*gEngine, *gCanvas, std::move(lo));
+}
+
+}  // namespace
+
+extern "C" {
+// For the page and tests: one object found by "tag:NAME" or by name (active objects only), as
+// JSON: {"found":true,"active":true,"position":[x,y,z]} or {"found":false}; plus the frame count,
+// the scene and whether preferences reached storage.
+EMSCRIPTEN_KEEPALIVE const char* skywheel_probe(const char* query) {
+  static std::string out;
+  out = "{";
+  if (gEngine) {
+    const std::string q = query ? query : "";
+    engine::Scenes& scenes = gEngine->scenes();
+    engine::SceneObject* o = q.rfind("tag:", 0) == 0 ? scenes.FindWithTag(q.substr(4)) : scenes.Find(q);
+    if (o) {
+      const glm::vec3 p = o->transform().position();
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "\"found\":true,\"active\":%s,\"position\":[%.4f,%.4f,%.4f]",
+                    o->activeInHierarchy() ? "true" : "false", p.x, p.y, p.z);
+      out += buf;
+    } else {
+      out += "\"found\":false";
+    }
+    out += ",\"scene\":\"" + scenes.active().name() + "\"";
+    out += ",\"frame\":" + std::to_string(gEngine->time().frameCount);
+    out += ",\"paused\":" + std::string(gEngine->applicationPaused() ? "true" : "false");
+  } else {
+    out += "\"found\":false,\"frame\":0";
+  }
+  out += ",\"saves\":" + std::to_string(engine::platform::web::PersistCount()) + "}";
+  return out.c_str();
+}
+}
+
+int main() {
+  // The game starts once stored progress has been read; the runtime stays alive after main.
+  engine::platform::web::MountPersistentFolder(kPersistentRoot, Start);
+  return 0;
+}
