@@ -1,4 +1,6 @@
 // Instanced, lit, flat-coloured meshes: the colour is the vertex colour times the material's.
+// Low-poly meshes are flat-shaded (one normal per face), so the light is worked out per vertex;
+// the pixel shader only adds the shadow and the fog.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -13,21 +15,47 @@ layout(location = 10) in vec4 iNormal2;
 layout(location = 11) in vec4 iColor;
 
 uniform mat4 _VP;
-uniform mat4 _ShadowVP;
+uniform vec3 _LightDir;  // the way the light travels
+uniform vec3 _LightColor;
+uniform vec3 _AmbientSky;
+uniform vec3 _AmbientGround;
 
-out vec3 vWorld;
-out vec3 vNormal;
+out vec4 vColor;    // surface colour
+out vec3 vAmbient;  // light from sky and ground
+out vec3 vSun;      // light from the sun where it is not shadowed
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vShadow;
+#endif
+#ifdef SHADOWS
+uniform mat4 _ShadowVP;
+out vec3 vShadow;  // shadow map coordinates, depth already biased
+out float vFacing;  // 1 facing the sun, 0 turned away (always in shadow)
+#endif
+#ifdef HEIGHT_FOG
+#include "HeightFogCommon.glsl"
+out float vAbove;  // height over the fog layer
+#endif
 
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
-  vUv = aUv;
+  vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
+  float ndl = dot(n, -_LightDir);
   vColor = aColor * iColor;
-  vShadow = _ShadowVP * world;
+  vAmbient = mix(_AmbientGround, _AmbientSky, n.y * 0.5 + 0.5);
+  vSun = _LightColor * clamp(ndl * 0.85 + 0.15, 0.0, 1.0);
+#ifdef TEXTURED
+  vUv = aUv;
+#endif
+#ifdef SHADOWS
+  vec4 s = _ShadowVP * world;
+  float slope = 1.0 - clamp(ndl, 0.0, 1.0);
+  vShadow = s.xyz / s.w * 0.5 + 0.5;
+  vShadow.z -= 0.0012 + 0.004 * slope;
+  vFacing = ndl > 0.0 ? 1.0 : 0.0;
+#endif
+#ifdef HEIGHT_FOG
+  vAbove = HeightFogAbove(world.y);
+#endif
   gl_Position = _VP * world;
 }
