@@ -1,7 +1,8 @@
-// Low-poly lighting: a sky/ground ambient, one sun with a soft wrap, and its shadow map.
-in vec4 vColor;
-in vec3 vAmbient;
-in vec3 vSun;
+// Low-poly lighting: a sky/ground ambient, one sun with a soft wrap (worked out per vertex), and
+// its shadow map.
+in vec3 vSteady;
+in vec3 vShadowed;
+in float vAlpha;
 out vec4 fragColor;
 #ifdef TEXTURED
 in vec2 vUv;
@@ -9,9 +10,7 @@ uniform sampler2D _MainTex;
 #endif
 #ifdef SHADOWS
 in vec3 vShadow;
-in float vFacing;
 uniform sampler2DShadow _ShadowMap;
-uniform float _ShadowOn;  // shadow strength
 // One filtered lookup: the sampler compares a 2 x 2 block and blends the four answers, which
 // softens the edge over a texel at the price of one fetch.
 float Shadow() {
@@ -26,17 +25,19 @@ in float vAbove;
 #endif
 
 void main() {
-  vec4 base = vColor;
-#ifdef TEXTURED
-  base *= texture(_MainTex, vUv);
-#endif
-  vec3 light = vSun;
 #ifdef SHADOWS
-  light *= 1.0 - _ShadowOn + _ShadowOn * (vFacing > 0.5 ? Shadow() : 0.0);
+  vec3 color = vSteady + vShadowed * Shadow();
+#else
+  vec3 color = vSteady;
 #endif
-  vec3 color = base.rgb * (vAmbient + light);
+  float alpha = vAlpha;
+#ifdef TEXTURED
+  vec4 t = texture(_MainTex, vUv);
+  color *= t.rgb;
+  alpha *= t.a;
+#endif
 #ifdef HEIGHT_FOG
   color = HeightFog(color, vAbove, 0.0);
 #endif
-  fragColor = vec4(color, base.a);
+  fragColor = vec4(color, alpha);
 }

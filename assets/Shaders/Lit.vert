@@ -20,16 +20,18 @@ uniform vec3 _LightColor;
 uniform vec3 _AmbientSky;
 uniform vec3 _AmbientGround;
 
-out vec4 vColor;    // surface colour
-out vec3 vAmbient;  // light from sky and ground
-out vec3 vSun;      // light from the sun where it is not shadowed
+// Light times colour in two parts: what the sun's shadow cannot take away (ambient, and the sun
+// where the shadow map does not darken fully), and what it can; the pixel adds them.
+out vec3 vSteady;
+out vec3 vShadowed;
+out float vAlpha;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
+uniform float _ShadowOn;  // shadow strength, 0 = no shadows this frame
 #ifdef SHADOWS
 uniform mat4 _ShadowVP;
 out vec3 vShadow;  // shadow map coordinates, depth already biased
-out float vFacing;  // 1 facing the sun, 0 turned away (always in shadow)
 #endif
 #ifdef HEIGHT_FOG
 #include "HeightFogCommon.glsl"
@@ -41,18 +43,25 @@ void main() {
   vec4 world = model * vec4(aPosition, 1.0);
   vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
   float ndl = dot(n, -_LightDir);
-  vColor = aColor * iColor;
-  vAmbient = mix(_AmbientGround, _AmbientSky, n.y * 0.5 + 0.5);
-  vSun = _LightColor * clamp(ndl * 0.85 + 0.15, 0.0, 1.0);
+  vec4 color = aColor * iColor;
+  vec3 ambient = mix(_AmbientGround, _AmbientSky, n.y * 0.5 + 0.5);
+  vec3 sun = _LightColor * clamp(ndl * 0.85 + 0.15, 0.0, 1.0);
+  vAlpha = color.a;
 #ifdef TEXTURED
   vUv = aUv;
 #endif
+  // Turned away from the sun a face is in full shadow; facing it, the map decides.
+  float facing = ndl > 0.0 ? 1.0 : 0.0;
 #ifdef SHADOWS
+  vSteady = color.rgb * (ambient + sun * (1.0 - _ShadowOn));
+  vShadowed = color.rgb * sun * _ShadowOn * facing;
   vec4 s = _ShadowVP * world;
   float slope = 1.0 - clamp(ndl, 0.0, 1.0);
   vShadow = s.xyz / s.w * 0.5 + 0.5;
   vShadow.z -= 0.0012 + 0.004 * slope;
-  vFacing = ndl > 0.0 ? 1.0 : 0.0;
+#else  // outside the map's reach (or no map): nothing falls on it from the map
+  vSteady = color.rgb * (ambient + sun * (1.0 - _ShadowOn * (1.0 - facing)));
+  vShadowed = vec3(0.0);
 #endif
 #ifdef HEIGHT_FOG
   vAbove = HeightFogAbove(world.y);
