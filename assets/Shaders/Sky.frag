@@ -13,10 +13,13 @@ in float vAbove;
 void main() {
   vec3 dir = normalize(vDir);
   float h = dir.y;
-  vec3 color = h >= 0.0 ? mix(_SkyHorizon.rgb, _SkyTop.rgb, pow(clamp(h, 0.0, 1.0), 0.55))
-                        : mix(_SkyHorizon.rgb, _SkyBottom.rgb, pow(clamp(-h, 0.0, 1.0), 0.6));
+  // Up towards the top colour, down towards the bottom one: one curve, its exponent by side.
+  bool up = h >= 0.0;
+  float k = pow(clamp(abs(h), 0.0, 1.0), up ? 0.55 : 0.6);
+  vec3 color = mix(_SkyHorizon.rgb, up ? _SkyTop.rgb : _SkyBottom.rgb, k);
   float sun = max(dot(dir, normalize(_SunDir)), 0.0);
-  color += _SunColor.rgb * (pow(sun, 8.0) * 0.18 + pow(sun, 400.0) * 0.6);
+  float sun2 = sun * sun, sun4 = sun2 * sun2;  // sun^8 by squaring
+  color += _SunColor.rgb * (sun4 * sun4 * 0.18 + pow(sun, 400.0) * 0.6);
 #ifdef HEIGHT_FOG
   color = HeightFog(color, vAbove, 1.0);
 #endif
