@@ -29,6 +29,7 @@ test: build-release build-asan
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_filter='$(BENCH_FILTER)'; done
+	@bash scripts/install-size.sh build/release
 
 # The game as a web page in build/web/ (emscripten; installs what it needs first).
 web:

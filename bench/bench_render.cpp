@@ -1,121 +1,31 @@
 // Renderer: one frame of a course (two road segments, 220 towers, the rider, shadows, sky and
-// height fog) at 540 x 960 offscreen, with the draw calls it took. Software GL is CPU-bound, so
-// wall time per frame is the figure; the draw-call counter shows the batching.
+// height fog) at 540 x 960 offscreen, with the draw calls it took. Software GL is CPU-bound: cpu_ms
+// is the process's CPU per frame (raster threads included), the figure the frame budget is set in;
+// the draw-call counter shows the batching.
 // SKYWHEEL_BENCH_PICTURE=out.png keeps the last frame.
+#include "course.h"
+
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 
-#include "engine/content/mesh_gen.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 #include "engine/platform/gl_window.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/render/png.h"
 #include "engine/render/render_system.h"
 
 namespace {
 
-// The same full-screen pass the game's height fog makes (the game library is not linked here).
-class FogPass : public engine::Behaviour {
- public:
-  engine::Camera* camera = nullptr;
-  engine::MaterialPtr material;
-  void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override {
-    const glm::mat4 vp = engine::Camera::GetGPUProjectionMatrix(camera->projectionMatrix(), true) *
-                         camera->worldToCameraMatrix();
-    material->SetMatrix("_Matrix_Inv_VP", glm::inverse(vp));
-    engine::Graphics::Blit(source, destination, material.get());
-  }
-};
-
-engine::MeshPtr Share(engine::Mesh m) { return std::make_shared<engine::Mesh>(std::move(m)); }
-
-engine::MaterialPtr Colour(const glm::vec4& c) {
-  auto m = std::make_shared<engine::Material>("Lit");
-  m->SetColor(c);
-  return m;
-}
-
-void Paint(engine::Mesh& m, const glm::vec4& top, const glm::vec4& side) {
-  m.colors.resize(m.positions.size());
-  for (std::size_t i = 0; i < m.positions.size(); ++i) m.colors[i] = m.normals[i].y > 0.7f ? top : side;
-}
-
-glm::vec3 RoadPoint(float z) { return {14.0f * std::sin(z / 45.0f), 5.0f * std::sin(z / 80.0f), z}; }
-
-void BuildCourse(bool shadows, bool fog) {
-  auto& sun = engine::CreateObject("Sun");
-  sun.transform().SetEulerAngles({48, -35, 0});
-  sun.AddComponent<engine::Light>().shadows = shadows;
-
-  // Two road segments: a slab with low curbs, swept along a winding line.
-  const std::vector<glm::vec2> profile = {{-4.6f, 0.7f}, {-4.0f, 0.7f}, {-4.0f, 0.0f}, {4.0f, 0.0f},
-                                          {4.0f, 0.7f},  {4.6f, 0.7f},  {4.6f, -1.6f}, {-4.6f, -1.6f}};
-  for (int s = 0; s < 2; ++s) {
-    std::vector<glm::vec3> points;
-    for (float z = s * 250.0f; z <= (s + 1) * 250.0f + 0.1f; z += 4.0f) points.push_back(RoadPoint(z));
-    engine::Mesh road = engine::meshes::Sweep(profile, engine::meshes::FramesAlong(points), true);
-    Paint(road, {0.93f, 0.90f, 0.84f, 1}, {0.55f, 0.60f, 0.78f, 1});
-    auto& o = engine::CreateObject("Road" + std::to_string(s + 1));
-    auto& r = o.AddComponent<engine::MeshRenderer>();
-    r.mesh = Share(std::move(road));
-    r.material = Colour({1, 1, 1, 1});
-  }
-
-  // 220 towers beside and under the road, three shapes, each its own colour.
-  const engine::MeshPtr column = Share(engine::meshes::Cylinder(1.0f, 1.0f, 8));
-  const engine::MeshPtr block = Share(engine::meshes::Box({1, 1, 1}));
-  const engine::MeshPtr cap = Share(engine::meshes::Cylinder(1.0f, 1.0f, 6));
-  const glm::vec4 palette[] = {{0.98f, 0.62f, 0.55f, 1},
-                               {0.55f, 0.78f, 0.95f, 1},
-                               {0.99f, 0.85f, 0.50f, 1},
-                               {0.70f, 0.62f, 0.92f, 1},
-                               {0.60f, 0.88f, 0.72f, 1}};
-  for (int i = 0; i < 220; ++i) {
-    const float z = 4.0f + static_cast<float>(i) * (500.0f / 220.0f);
-    const glm::vec3 road = RoadPoint(z);
-    const float side = (i % 2 == 0 ? 1.0f : -1.0f) * (11.0f + static_cast<float>((i * 37) % 29));
-    const float top = road.y - 6.0f - static_cast<float>((i * 53) % 23);
-    const float width = 2.0f + static_cast<float>((i * 17) % 5);
-    const float height = 170.0f;
-    auto& t = engine::CreateObject("Tower" + std::to_string(i));
-    t.transform().SetPosition({road.x + side, top - height * 0.5f, z});
-    t.transform().SetLocalScale({width, height, width});
-    t.transform().SetEulerAngles({0, static_cast<float>((i * 23) % 90), 0});
-    auto& r = t.AddComponent<engine::MeshRenderer>();
-    r.mesh = i % 3 == 0 ? block : (i % 3 == 1 ? column : cap);
-    r.material = Colour(palette[i % 5]);
-  }
-
-  // The rider: a wheel and a body, so shadows have something to fall from.
-  const glm::vec3 at = RoadPoint(30.0f);
-  auto& wheel = engine::CreateObject("Wheel");
-  wheel.transform().SetPosition(at + glm::vec3(0, 1.0f, 0));
-  wheel.transform().SetEulerAngles({0, 0, 90});
-  auto& wr = wheel.AddComponent<engine::MeshRenderer>();
-  wr.mesh = Share(engine::meshes::Torus(0.8f, 0.22f, 16, 6));
-  wr.material = Colour({0.2f, 0.22f, 0.28f, 1});
-  auto& body = engine::CreateObject("Body");
-  body.transform().SetPosition(at + glm::vec3(0, 2.8f, 0));
-  auto& br = body.AddComponent<engine::MeshRenderer>();
-  br.mesh = Share(engine::meshes::Capsule(0.5f, 2.0f, 10, 3));
-  br.material = Colour({0.95f, 0.35f, 0.30f, 1});
-
-  auto& cam = engine::CreateObject("Main Camera");
-  cam.transform().SetPosition(at + glm::vec3(0, 7.0f, -12.0f));
-  cam.transform().SetEulerAngles({22, 0, 0});
-  auto& camera = cam.AddComponent<engine::Camera>();
-  camera.farClipPlane = 600;
-  if (!fog) return;
-  auto& pass = cam.AddComponent<FogPass>();
-  pass.camera = &camera;
-  pass.material = std::make_shared<engine::Material>("HeightFog");
-  pass.material->SetFloat("_FogHeight", -120.0f);
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 void BM_RenderCourseFrame(benchmark::State& state) {
@@ -132,28 +42,39 @@ void BM_RenderCourseFrame(benchmark::State& state) {
     engine::Engine e;
     engine::Screen::SetSize(540, 960);
     auto& renderer = e.AddSystem<engine::RenderSystem>(engine::RenderBackend::OpenGL);
-    engine::RenderSettings::Get().antiAliasing = static_cast<int>(state.range(2));
-    BuildCourse(state.range(0) != 0, state.range(1) != 0);
+    // -1: samples by device, as the game draws (none on a software rasteriser); else forced.
+    auto& settings = engine::RenderSettings::Get();
+    if (state.range(2) >= 0) {
+      settings.antiAliasing = static_cast<int>(state.range(2));
+      settings.antiAliasingOnSoftware = true;
+    }
+    bench::BuildCourse(state.range(0) != 0, state.range(1) != 0);
     e.Frame();
     glFinish();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
       e.Frame();
       glFinish();
     }
+    // The whole process's CPU (the raster threads' too) per frame: on a shared machine this holds
+    // steadier than wall time, and it is the figure the frame budget is set in.
+    state.counters["cpu_ms"] = benchmark::Counter(
+        (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(state.iterations()));
     state.counters["draw_calls"] = renderer.lastFrame().drawCalls;
     state.counters["triangles"] = renderer.lastFrame().triangles;
     const char* path = std::getenv("SKYWHEEL_BENCH_PICTURE");
-    if (path && state.range(0) && state.range(1) && state.range(2)) {  // the game's own frame
+    if (path && state.range(0) && state.range(1) && state.range(2) < 0) {  // the game's own frame
       std::vector<std::uint8_t> pixels;
       int w = 0, h = 0;
       if (renderer.ReadScreen(pixels, w, h)) engine::WritePng(path, w, h, pixels);
     }
   }
 }
-// Args: shadows, fog, anti-aliasing samples. The first is the game's frame; the others show what
-// each pass costs (multisampling is dear in software GL and next to free on phone GPUs).
+// Args: shadows, fog, anti-aliasing samples (-1 = by device). The first is the game's frame; the
+// others show what each costs (multisampling is dear in software GL and next to free on phone GPUs).
 BENCHMARK(BM_RenderCourseFrame)
     ->ArgNames({"shadows", "fog", "aa"})
+    ->Args({1, 1, -1})
     ->Args({1, 1, 4})
     ->Args({1, 1, 0})
     ->Args({0, 1, 0})

@@ -1,4 +1,6 @@
 // Instanced, lit, flat-coloured meshes: the colour is the vertex colour times the material's.
+// Low-poly meshes are flat-shaded (one normal per face), so the light is worked out per vertex;
+// the pixel shader only adds the shadow and the fog.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -13,21 +15,56 @@ layout(location = 10) in vec4 iNormal2;
 layout(location = 11) in vec4 iColor;
 
 uniform mat4 _VP;
-uniform mat4 _ShadowVP;
+uniform vec3 _LightDir;  // the way the light travels
+uniform vec3 _LightColor;
+uniform vec3 _AmbientSky;
+uniform vec3 _AmbientGround;
 
-out vec3 vWorld;
-out vec3 vNormal;
+// Light times colour in two parts: what the sun's shadow cannot take away (ambient, and the sun
+// where the shadow map does not darken fully), and what it can; the pixel adds them.
+out vec3 vSteady;
+out vec3 vShadowed;
+out float vAlpha;
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vShadow;
+#endif
+uniform float _ShadowOn;  // shadow strength, 0 = no shadows this frame
+#ifdef SHADOWS
+uniform mat4 _ShadowVP;
+out vec3 vShadow;  // shadow map coordinates, depth already biased
+#endif
+#ifdef HEIGHT_FOG
+#include "HeightFogCommon.glsl"
+out float vAbove;  // height over the fog layer
+#endif
 
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+  vec3 n = normalize(mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal);
+  float ndl = dot(n, -_LightDir);
+  vec4 color = aColor * iColor;
+  vec3 ambient = mix(_AmbientGround, _AmbientSky, n.y * 0.5 + 0.5);
+  vec3 sun = _LightColor * clamp(ndl * 0.85 + 0.15, 0.0, 1.0);
+  vAlpha = color.a;
+#ifdef TEXTURED
   vUv = aUv;
-  vColor = aColor * iColor;
-  vShadow = _ShadowVP * world;
+#endif
+  // Turned away from the sun a face is in full shadow; facing it, the map decides.
+  float facing = ndl > 0.0 ? 1.0 : 0.0;
+#ifdef SHADOWS
+  vSteady = color.rgb * (ambient + sun * (1.0 - _ShadowOn));
+  vShadowed = color.rgb * sun * _ShadowOn * facing;
+  vec4 s = _ShadowVP * world;
+  float slope = 1.0 - clamp(ndl, 0.0, 1.0);
+  vShadow = s.xyz / s.w * 0.5 + 0.5;
+  vShadow.z -= 0.0012 + 0.004 * slope;
+#else  // outside the map's reach (or no map): nothing falls on it from the map
+  vSteady = color.rgb * (ambient + sun * (1.0 - _ShadowOn * (1.0 - facing)));
+  vShadowed = vec3(0.0);
+#endif
+#ifdef HEIGHT_FOG
+  vAbove = HeightFogAbove(world.y);
+#endif
   gl_Position = _VP * world;
 }

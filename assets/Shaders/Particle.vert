@@ -7,9 +7,16 @@ uniform mat4 _VP;
 out vec2 vUv;
 out vec4 vColor;
 out float vLook;
+#ifdef HEIGHT_FOG
+#include "HeightFogCommon.glsl"
+out float vAbove;  // height over the fog layer
+#endif
 void main() {
   vUv = aUv;
   vColor = aColor;
   vLook = aLook;
+#ifdef HEIGHT_FOG
+  vAbove = HeightFogAbove(aPosition.y);
+#endif
   gl_Position = _VP * vec4(aPosition, 1.0);
 }

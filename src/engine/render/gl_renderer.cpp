@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -14,7 +16,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/screen.h"
+#include "engine/render/anti_aliasing.h"
 #include "engine/render/camera.h"
+#include "engine/render/closed_mesh.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -26,6 +30,13 @@ namespace {
 
 constexpr int kShadowUnit = 7;
 constexpr int kTransparentQueue = 3000;
+
+// Shader variants: the defines a scene shader may take (#ifdef), as bits.
+enum VariantFlag : unsigned {
+  kTextured = 1u,  // the material has a "_MainTex"
+  kShadows = 2u,   // this frame has a shadow map
+  kFolded = 4u,    // a full-screen pass is folded in (its define comes from the pass's shader)
+};
 
 // Vertex attribute slots shared by the shaders (layout(location = N)).
 enum Attribute : GLuint {
@@ -58,7 +69,7 @@ std::string ReadText(const std::string& resourcePath, const char* extension) {
   return std::string(bytes->begin(), bytes->end());
 }
 
-GLuint Compile(GLenum kind, const std::string& source, const std::string& name) {
+GLuint CompileStage(GLenum kind, const std::string& source, const std::string& name) {
   GLuint s = glCreateShader(kind);
   const char* text = source.c_str();
   glShaderSource(s, 1, &text, nullptr);
@@ -74,6 +85,29 @@ GLuint Compile(GLenum kind, const std::string& source, const std::string& name) 
     return 0;
   }
   return s;
+}
+
+// Shader text with its `#include "Name.glsl"` lines replaced by Shaders/Name.glsl (not nested).
+std::string ExpandIncludes(const std::string& source, const std::string& shader) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < source.size()) {
+    std::size_t end = source.find('\n', start);
+    if (end == std::string::npos) end = source.size();
+    const std::string_view line(source.data() + start, end - start);
+    constexpr std::string_view kInclude = "#include \"";
+    if (line.starts_with(kInclude) && line.size() > kInclude.size() + 6 && line.ends_with(".glsl\"")) {
+      const std::string name(line.substr(kInclude.size(), line.size() - kInclude.size() - 6));
+      const std::string text = ReadText("Shaders/" + name, ".glsl");
+      if (text.empty()) Log::Error("Shader '" + shader + "' includes '" + name + ".glsl', which is missing");
+      out += text;
+    } else {
+      out.append(line);
+    }
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
 }
 
 struct Plane {
@@ -112,6 +146,16 @@ void FloatAttribute(GLuint index, GLint count, GLsizei stride, std::size_t offse
 
 struct GlRenderer::Program {
   GLuint id = 0;
+  std::string name;
+  std::string source;       // both stages, for the defines it knows
+  std::string foldsInto;    // a full-screen pass: the define scene shaders draw it under
+  // The pass leaves alone what lies above the sum of these floats ("foldsBelow"); empty = nothing.
+  std::vector<std::string> foldsBelow;
+  std::array<Program*, 8> variants{};  // by VariantFlag bits, filled on first use
+  const Program* variantsFold = nullptr;  // the pass the kFolded variants were made for
+  bool Knows(const std::string& define) const {
+    return !define.empty() && source.find("#ifdef " + define) != std::string::npos;
+  }
   std::unordered_map<std::string, GLint> locations;
   Material defaults;  // values from the shader's .json, applied before a material's own
   bool hasDefaults = false;
@@ -129,6 +173,8 @@ struct GlRenderer::GpuMesh {
   std::uint64_t version = 0;
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  GLuint instances = 0;  // the buffer its per-instance attributes read now
+  bool closed = false;   // back faces are never seen: they are culled
   glm::vec3 center{0.0f};
   glm::vec3 extent{0.0f};
   ~GpuMesh() {
@@ -203,6 +249,7 @@ GlRenderer::GlRenderer(RenderStats& stats) : stats_(stats) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  software_ = r && IsSoftwareRasterizer(reinterpret_cast<const char*>(r));
   ok_ = glGetError() == GL_NO_ERROR;
 }
 
@@ -220,18 +267,70 @@ GlRenderer::~GlRenderer() {
   glDeleteTextures(1, &whiteTexture_);
   glDeleteTextures(1, &shadowTexture_);
   glDeleteFramebuffers(1, &shadowFbo_);
+  for (auto& [k, c] : instances_) glDeleteBuffers(1, &c.buffer);
+  screenTwin_.reset();
 }
 
 std::string GlRenderer::description() const { return version_; }
+
+int GlRenderer::sceneSamples() const {
+  const RenderSettings& rs = RenderSettings::Get();
+  static const char* const override = std::getenv("SKYWHEEL_ANTIALIASING");
+  return SceneSamples(rs.antiAliasing, rs.antiAliasingOnSoftware, software_ ? "llvmpipe" : "", override,
+                      maxSamples_);
+}
+
+std::size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
+  std::size_t h = std::hash<const void*>()(k.mesh);
+  h = h * 31 + std::hash<const void*>()(k.program);
+  h = h * 31 + k.texture;
+  return h * 2 + (k.shadowPass ? 1 : 0);
+}
 
 // --- resources ---
 
 GlRenderer::Program* GlRenderer::GetProgram(const std::string& shader) {
   auto it = programs_.find(shader);
   if (it != programs_.end()) return it->second->id ? it->second.get() : nullptr;
+  return Compile(shader, {});
+}
+
+GlRenderer::Program* GlRenderer::Variant(Program* base, unsigned flags) {
+  if (!base) return nullptr;
+  const std::string fold = foldProgram_ ? foldProgram_->foldsInto : std::string();
+  // Only the defines the shader knows make a different program.
+  if (!base->Knows("TEXTURED")) flags &= ~kTextured;
+  if (!base->Knows("SHADOWS")) flags &= ~kShadows;
+  if (!base->Knows(fold)) flags &= ~kFolded;
+  if (flags == 0) return base;
+  if (base->variantsFold != foldProgram_) {
+    for (unsigned f = 0; f < base->variants.size(); ++f) {
+      if (f & kFolded) base->variants[f] = nullptr;
+    }
+    base->variantsFold = foldProgram_;
+  }
+  Program*& slot = base->variants[flags];
+  if (slot) return slot->id ? slot : base;
+  std::string defines;
+  if (flags & kTextured) defines += "#define TEXTURED 1\n";
+  if (flags & kShadows) defines += "#define SHADOWS 1\n";
+  if (flags & kFolded) defines += "#define " + fold + " 1\n";
+  const std::string key = base->name + "|" + defines;
+  auto it = programs_.find(key);
+  slot = it != programs_.end() ? it->second.get() : nullptr;
+  if (!slot) {
+    Compile(base->name, defines);
+    slot = programs_.at(key).get();
+  }
+  return slot->id ? slot : base;
+}
+
+// Compiled once per shader and set of defines; a shader that fails is remembered as failed.
+GlRenderer::Program* GlRenderer::Compile(const std::string& shader, const std::string& defines) {
   auto program = std::make_unique<Program>();
   Program* raw = program.get();
-  programs_.emplace(shader, std::move(program));
+  raw->name = shader;
+  programs_.emplace(defines.empty() ? shader : shader + "|" + defines, std::move(program));
 
   const std::string path = "Shaders/" + shader;
   std::string vs = ReadText(path, ".vert");
@@ -241,11 +340,16 @@ GlRenderer::Program* GlRenderer::GetProgram(const std::string& shader) {
     Log::Error("Shader '" + shader + "' not found under " + (Resources::Root() / "Shaders").string());
     return nullptr;
   }
+  vs = ExpandIncludes(vs, shader);
+  const std::string fsText = ExpandIncludes(fs, shader);
+  raw->source = vs + fsText;
   const std::string header =
-      es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-          : "#version 330 core\n";
-  const GLuint v = Compile(GL_VERTEX_SHADER, header + vs, shader);
-  const GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, shader);
+      (es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+             "precision highp sampler2DShadow;\n"
+           : "#version 330 core\n") +
+      defines;
+  const GLuint v = CompileStage(GL_VERTEX_SHADER, header + vs, shader);
+  const GLuint f = CompileStage(GL_FRAGMENT_SHADER, header + fsText, shader);
   if (!v || !f) {
     glDeleteShader(v);
     glDeleteShader(f);
@@ -284,6 +388,14 @@ GlRenderer::Program* GlRenderer::GetProgram(const std::string& shader) {
             if (val[i].is_number()) c[static_cast<int>(i)] = val[i].get<float>();
           }
           raw->defaults.SetVector(k, c);
+        }
+      }
+      if (json->contains("foldsInto") && (*json)["foldsInto"].is_string()) {
+        raw->foldsInto = (*json)["foldsInto"].get<std::string>();
+      }
+      if (json->contains("foldsBelow") && (*json)["foldsBelow"].is_array()) {
+        for (const auto& name : (*json)["foldsBelow"]) {
+          if (name.is_string()) raw->foldsBelow.push_back(name.get<std::string>());
         }
       }
     }
@@ -344,9 +456,24 @@ GlRenderer::GpuMesh* GlRenderer::GetMesh(const MeshPtr& mesh) {
   FloatAttribute(kNormal, 3, stride, offsetof(MeshVertex, normal));
   FloatAttribute(kUv, 2, stride, offsetof(MeshVertex, uv));
   FloatAttribute(kColor, 4, stride, offsetof(MeshVertex, color));
-  // Per-instance attributes come from the shared instance buffer, set up once per VAO.
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  const GLsizei istride = 32 * sizeof(float);  // model (16), normal matrix (12), colour (4)
+  g.instances = 0;
+  PointInstances(g, instanceBuffer_);
+  glBindVertexArray(0);
+  g.indexCount = static_cast<GLsizei>(indices.size());
+  g.closed = IsClosedMesh(mesh->positions, indices);
+  const Bounds b = mesh->ComputeBounds();
+  g.center = b.center();
+  g.extent = b.size() * 0.5f;
+  return &g;
+}
+
+// Per-instance attributes read from the batch's own buffer: model (16), normal matrix (12), colour (4).
+void GlRenderer::PointInstances(GpuMesh& g, unsigned buffer) {
+  if (g.instances == buffer) return;
+  g.instances = buffer;
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const GLsizei istride = 32 * sizeof(float);
   for (GLuint c = 0; c < 4; ++c) {
     glEnableVertexAttribArray(kModel0 + c);
     glVertexAttribPointer(kModel0 + c, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(c * 16));
@@ -360,12 +487,6 @@ GlRenderer::GpuMesh* GlRenderer::GetMesh(const MeshPtr& mesh) {
   glEnableVertexAttribArray(kInstanceColor);
   glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(112));
   glVertexAttribDivisor(kInstanceColor, 1);
-  glBindVertexArray(0);
-  g.indexCount = static_cast<GLsizei>(indices.size());
-  const Bounds b = mesh->ComputeBounds();
-  g.center = b.center();
-  g.extent = b.size() * 0.5f;
-  return &g;
 }
 
 unsigned GlRenderer::GetTexture(const Texture* texture) {
@@ -503,6 +624,15 @@ void GlRenderer::CollectGarbage() {
   for (auto it = targets_.begin(); it != targets_.end();) {
     it = it->second->liveness->object == nullptr ? targets_.erase(it) : std::next(it);
   }
+  // Instance buffers of batches not drawn for a while (their mesh or material went away).
+  for (auto it = instances_.begin(); it != instances_.end();) {
+    if (frame_ - it->second.lastFrame > 120) {
+      glDeleteBuffers(1, &it->second.buffer);
+      it = instances_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void GlRenderer::ClearScreen() {
@@ -541,7 +671,11 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProjection) {
               model,
               material ? material->color() : glm::vec4(1.0f),
               glm::length(center - eye),
-              r->castShadows};
+              r->castShadows,
+              false,
+              center.y - bound,
+              false,
+              std::max(0.0f, glm::length(center - eye) - bound)};
     if (r->castShadows) casters_.push_back(item);
     if (!SphereVisible(planes, center, bound)) continue;
     if (material && material->renderQueue >= kTransparentQueue) {
@@ -552,26 +686,63 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProjection) {
   }
 }
 
+void GlRenderer::ApplyFold(Program& program) {
+  if (!foldPass_ || !foldProgram_) return;
+  if (foldProgram_->hasDefaults) ApplyMaterial(program, &foldProgram_->defaults, 4);
+  ApplyMaterial(program, foldPass_, 4);
+}
+
 void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection, Camera* camera) {
   std::vector<Item>& items = shadowPass ? casters_ : opaque_;
   if (items.empty()) return;
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.program != b.program) return a.program < b.program;
+  // Batches of one program, mesh and texture, each nearest first; the batches then nearest first,
+  // so the depth test turns away hidden pixels before they are shaded.
+  std::sort(items.begin(), items.end(), [shadowPass](const Item& a, const Item& b) {
+    if (!shadowPass && a.program != b.program) return a.program < b.program;
+    if (!shadowPass && a.inShadowMap != b.inShadowMap) return a.inShadowMap;
+    if (!shadowPass && a.fogged != b.fogged) return a.fogged;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.texture < b.texture;
+    if (!shadowPass && a.texture != b.texture) return a.texture < b.texture;
+    return a.nearest < b.nearest;
   });
+  batches_.clear();
+  for (std::size_t i = 0; i < items.size();) {
+    std::size_t j = i + 1;
+    while (j < items.size() && items[j].mesh == items[i].mesh &&
+           (shadowPass || (items[j].program == items[i].program && items[j].texture == items[i].texture &&
+                           items[j].inShadowMap == items[i].inShadowMap && items[j].fogged == items[i].fogged)))
+      ++j;
+    batches_.push_back({i, j, items[i].nearest});
+    i = j;
+  }
+  if (!shadowPass) {
+    std::stable_sort(batches_.begin(), batches_.end(),
+                     [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
+  }
   Program* shadowProgram = shadowPass ? GetProgram("ShadowDepth") : nullptr;
   if (shadowPass && !shadowProgram) return;
   Program* bound = nullptr;
   const Light* light = Light::main();
   const RenderSettings& rs = RenderSettings::Get();
-  std::size_t i = 0;
-  while (i < items.size()) {
-    std::size_t j = i + 1;
-    while (j < items.size() && items[j].mesh == items[i].mesh &&
-           (shadowPass || (items[j].program == items[i].program && items[j].texture == items[i].texture)))
-      ++j;
-    Program* p = shadowPass ? shadowProgram : items[i].program;
+  // The camera's view mirrors z (see Camera), so its front faces wind clockwise on screen; the
+  // sun's view does not.
+  glFrontFace(shadowPass ? GL_CCW : GL_CW);
+  glCullFace(GL_BACK);
+  bool culling = false;
+  glDisable(GL_CULL_FACE);
+  for (const Batch& batch : batches_) {
+    const Item& first = items[batch.begin];
+    if (first.mesh->closed != culling) {
+      culling = first.mesh->closed;
+      if (culling) {
+        glEnable(GL_CULL_FACE);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
+    }
+    unsigned flags = (first.texture != whiteTexture_ ? kTextured : 0u) |
+                     (shadowValid_ && first.inShadowMap ? kShadows : 0u) | (first.fogged ? kFolded : 0u);
+    Program* p = shadowPass ? shadowProgram : Variant(first.program, flags);
     if (p != bound) {
       bound = p;
       glUseProgram(p->id);
@@ -593,20 +764,23 @@ void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection,
         glUniform1f(p->Location("_ShadowOn"), shadowValid_ ? shadowStrength_ : 0.0f);
         glUniform1f(p->Location("_ShadowTexel"),
                     shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-        glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, shadowValid_ ? shadowTexture_ : whiteTexture_);
-        glUniform1i(p->Location("_ShadowMap"), kShadowUnit);
-        glActiveTexture(GL_TEXTURE0);
+        if (shadowValid_) {
+          glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+          glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+          glUniform1i(p->Location("_ShadowMap"), kShadowUnit);
+          glActiveTexture(GL_TEXTURE0);
+        }
       }
     }
     if (!shadowPass) {
-      ApplyMaterial(*p, items[i].material, 1);
+      ApplyMaterial(*p, first.material, 1);
+      if (first.fogged) ApplyFold(*p);  // after the material: the pass's values are the ones the pass would use
       glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, items[i].texture);
+      glBindTexture(GL_TEXTURE_2D, first.texture);
       glUniform1i(p->Location("_MainTex"), 0);
     }
     instanceData_.clear();
-    for (std::size_t k = i; k < j; ++k) {
+    for (std::size_t k = batch.begin; k < batch.end; ++k) {
       const glm::mat4& m = items[k].model;
       const glm::mat3 n = glm::inverseTranspose(glm::mat3(m));
       instanceData_.insert(instanceData_.end(), glm::value_ptr(m), glm::value_ptr(m) + 16);
@@ -616,17 +790,24 @@ void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection,
       const glm::vec4& col = items[k].color;
       instanceData_.insert(instanceData_.end(), {col.r, col.g, col.b, col.a});
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
-                 instanceData_.data(), GL_STREAM_DRAW);
-    glBindVertexArray(items[i].mesh->vao);
-    glDrawElementsInstanced(GL_TRIANGLES, items[i].mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(j - i));
+    InstanceCache& cache = instances_[{first.mesh, shadowPass ? nullptr : p, first.texture, shadowPass}];
+    cache.lastFrame = frame_;
+    if (!cache.buffer) glGenBuffers(1, &cache.buffer);
+    if (cache.data != instanceData_) {
+      glBindBuffer(GL_ARRAY_BUFFER, cache.buffer);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                   instanceData_.data(), GL_DYNAMIC_DRAW);
+      cache.data = instanceData_;
+    }
+    PointInstances(*first.mesh, cache.buffer);
+    glBindVertexArray(first.mesh->vao);
+    glDrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.end - batch.begin));
     ++stats_.drawCalls;
-    stats_.triangles += items[i].mesh->indexCount / 3 * static_cast<int>(j - i);
-    i = j;
+    stats_.triangles += first.mesh->indexCount / 3 * static_cast<int>(batch.end - batch.begin);
   }
   glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::DrawShadows(Camera& camera) {
@@ -634,7 +815,7 @@ void GlRenderer::DrawShadows(Camera& camera) {
   const Light* light = Light::main();
   if (!light || !light->shadows || light->shadowStrength <= 0.0f || casters_.empty()) return;
   const RenderSettings& rs = RenderSettings::Get();
-  const int size = std::clamp(rs.shadowMapSize, 256, 4096);
+  const int size = std::clamp(software_ ? rs.shadowMapSizeOnSoftware : rs.shadowMapSize, 256, 4096);
   if (size != shadowSize_) {
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -642,8 +823,11 @@ void GlRenderer::DrawShadows(Camera& camera) {
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Compared in the sampler with bilinear filtering: one lookup weighs a 2 x 2 block.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &shadowFbo_);
@@ -669,15 +853,24 @@ void GlRenderer::DrawShadows(Camera& camera) {
   shadowViewProjection_ = projection * view;
 
   // Only what can reach the map casts.
-  std::vector<Item> kept;
+  scratch_.clear();
   for (const Item& item : casters_) {
     const glm::vec3 c = glm::vec3(item.model * glm::vec4(item.mesh->center, 1.0f));
     const float r = glm::length(glm::vec3(item.model * glm::vec4(item.mesh->extent, 0.0f)));
     const glm::vec3 l = glm::vec3(view * glm::vec4(c, 1.0f));
-    if (std::abs(l.x) <= radius + r && std::abs(l.y) <= radius + r) kept.push_back(item);
+    if (std::abs(l.x) <= radius + r && std::abs(l.y) <= radius + r) scratch_.push_back(item);
   }
-  casters_.swap(kept);
+  casters_.swap(scratch_);
   if (casters_.empty()) return;
+  // What lies outside the map's box has no shadow to look up.
+  for (auto* list : {&opaque_, &transparent_}) {
+    for (Item& item : *list) {
+      const glm::vec3 c = glm::vec3(item.model * glm::vec4(item.mesh->center, 1.0f));
+      const float r = glm::length(glm::vec3(item.model * glm::vec4(item.mesh->extent, 0.0f)));
+      const glm::vec3 l = glm::vec3(view * glm::vec4(c, 1.0f));
+      item.inShadowMap = std::abs(l.x) <= radius + r && std::abs(l.y) <= radius + r;
+    }
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, size, size);
   glEnable(GL_DEPTH_TEST);
@@ -692,8 +885,9 @@ void GlRenderer::DrawShadows(Camera& camera) {
   ++stats_.shadowPasses;
 }
 
+// After the opaque scene, at the far plane under the depth test: only uncovered pixels are shaded.
 void GlRenderer::DrawSky(Camera& camera) {
-  Program* p = GetProgram("Sky");
+  Program* p = Variant(GetProgram("Sky"), foldPass_ ? kFolded : 0u);
   if (!p) return;
   const RenderSettings& rs = RenderSettings::Get();
   const Light* light = Light::main();
@@ -710,13 +904,18 @@ void GlRenderer::DrawSky(Camera& camera) {
   glUniform3fv(p->Location("_SunDir"), 1, glm::value_ptr(sun));
   glUniform4fv(p->Location("_SunColor"), 1,
                glm::value_ptr(light ? light->color * std::min(light->intensity, 1.0f) : glm::vec4(0.0f)));
-  glDisable(GL_DEPTH_TEST);
+  if (foldPass_) {
+    const glm::mat4 invWorld = glm::inverse(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    glUniformMatrix4fv(p->Location("_InvViewProjectionWorld"), 1, GL_FALSE, glm::value_ptr(invWorld));
+    ApplyFold(*p);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::DrawTransparent(Camera& camera, const glm::mat4& viewProjection) {
@@ -726,9 +925,9 @@ void GlRenderer::DrawTransparent(Camera& camera, const glm::mat4& viewProjection
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  std::vector<Item> all;
-  all.swap(transparent_);
-  for (const Item& item : all) {
+  scratch_.clear();
+  scratch_.swap(transparent_);
+  for (const Item& item : scratch_) {
     opaque_.assign(1, item);
     DrawInstances(false, viewProjection, &camera);
   }
@@ -773,7 +972,7 @@ void GlRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProjection) 
       std::sort(quads.begin(), quads.end(), [](const Quad& a, const Quad& b) { return a.depth > b.depth; });
     }
     if (!p) {
-      p = GetProgram("Particle");
+      p = Variant(GetProgram("Particle"), foldPass_ ? kFolded : 0u);
       if (!p) return;
     }
     std::vector<StreamVertex> vertices;
@@ -795,6 +994,8 @@ void GlRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProjection) 
     }
     glUseProgram(p->id);
     glUniformMatrix4fv(p->Location("_VP"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    ApplyFold(*p);
+    glUniform1f(p->Location("_Additive"), blend == ParticleBlend::Additive ? 1.0f : 0.0f);
     glEnable(GL_BLEND);
     if (blend == ParticleBlend::Alpha) {
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -844,16 +1045,68 @@ bool GlRenderer::BindMultisample(GpuTarget& t, int samples) {
 void GlRenderer::DrawScene(Camera& camera, RenderTexture* target) {
   const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
   Collect(camera, viewProjection);
+  DrawSceneInto(camera, target, viewProjection);
+}
+
+bool GlRenderer::DrawSceneFolded(Camera& camera, RenderTexture* target, const Material& pass) {
+  Program* passProgram = GetProgram(pass.shader());
+  if (!passProgram || passProgram->foldsInto.empty()) return false;
+  const std::string& define = passProgram->foldsInto;
+  if (target && target->depthBits() <= 0) return false;  // the scene needs a depth buffer to draw into
+  const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+  Collect(camera, viewProjection);
+  // Every shader that draws must know the pass, or the pass would miss part of the picture.
+  auto knows = [&](const char* shader) {
+    Program* p = GetProgram(shader);
+    return p && p->Knows(define);
+  };
+  if (camera.clearFlags == CameraClearFlags::Skybox && !knows("Sky")) return false;
+  for (const auto* list : {&opaque_, &transparent_}) {
+    for (const Item& item : *list) {
+      if (!item.program->Knows(define)) return false;
+    }
+  }
+  for (ParticleSystem* ps : ParticleSystem::all()) {
+    if (!ps->particles().empty() && ps->isActiveAndEnabled() && !knows("Particle")) return false;
+  }
+  foldPass_ = &pass;
+  foldProgram_ = passProgram;
+  foldTop_ = std::numeric_limits<float>::infinity();
+  if (!passProgram->foldsBelow.empty()) {
+    foldTop_ = 0.0f;
+    for (const std::string& name : passProgram->foldsBelow) {
+      foldTop_ += pass.HasFloat(name) ? pass.GetFloat(name) : passProgram->defaults.GetFloat(name);
+    }
+  }
+  DrawSceneInto(camera, target, viewProjection);
+  foldPass_ = nullptr;
+  foldProgram_ = nullptr;
+  return true;
+}
+
+void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm::mat4& viewProjection) {
+  for (auto* list : {&opaque_, &transparent_}) {
+    for (Item& item : *list) item.fogged = foldPass_ && item.lowest < foldTop_;
+  }
   DrawShadows(camera);
   int w = 0, h = 0;
   // Smooth edges: draw into a multisampled twin and resolve. Only for a full clear, since a
   // multisampled buffer cannot be started from what the target already holds.
-  const int samples = std::min(RenderSettings::Get().antiAliasing, maxSamples_);
+  const int samples = sceneSamples();
   const bool fullClear =
       camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor;
   GpuTarget* resolveInto = nullptr;
-  if (target && samples > 1 && fullClear) {
-    GpuTarget* t = GetTarget(target);
+  if (samples > 1 && fullClear) {
+    GpuTarget* t = nullptr;
+    if (target) {
+      t = GetTarget(target);
+    } else {
+      if (!screenTwin_) screenTwin_ = std::make_unique<GpuTarget>();
+      t = screenTwin_.get();
+      if (t->width != Screen::width() || t->height != Screen::height()) t->FreeMultisample();
+      t->width = Screen::width();
+      t->height = Screen::height();
+    }
     if (BindMultisample(*t, samples)) {
       resolveInto = t;
       w = t->width;
@@ -870,8 +1123,8 @@ void GlRenderer::DrawScene(Camera& camera, RenderTexture* target) {
   const glm::vec4 bg = camera.backgroundColor;
   switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky(camera);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     case CameraClearFlags::SolidColor:
       glClearColor(bg.r, bg.g, bg.b, bg.a);
@@ -884,11 +1137,13 @@ void GlRenderer::DrawScene(Camera& camera, RenderTexture* target) {
       break;
   }
   DrawInstances(false, viewProjection, &camera);
+  if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
   DrawTransparent(camera, viewProjection);
   DrawParticles(camera, viewProjection);
   if (resolveInto) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveInto->msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveInto->fbo);
+    // The screen's depth format need not match the twin's: only colour goes there.
     const GLbitfield mask = GL_COLOR_BUFFER_BIT | (resolveInto->depth ? GL_DEPTH_BUFFER_BIT : 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, mask, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveInto->fbo);

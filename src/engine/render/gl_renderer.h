@@ -33,6 +33,12 @@ class GlRenderer {
   void ClearScreen();
   // Clears `target` (null = the screen) as the camera says and draws what it sees.
   void DrawScene(Camera& camera, RenderTexture* target);
+  // The same with the full-screen pass `pass` drawn by the scene's own shaders as they go (its
+  // shader names the define they take in its .json, "foldsInto"). False, with nothing drawn, when
+  // the pass cannot fold or a shader in view does not know it: then draw the scene and Blit.
+  bool DrawSceneFolded(Camera& camera, RenderTexture* target, const Material& pass);
+  // Samples per pixel the scene is drawn with on this device (0 = none).
+  int sceneSamples() const;
   // The depth the next Blits offer as "_CameraDepthTexture" (null = none).
   void SetCameraDepth(RenderTexture* source) { cameraDepth_ = source; }
   void Blit(RenderTexture* source, RenderTexture* destination, const Material* material);
@@ -46,6 +52,11 @@ class GlRenderer {
 
  private:
   Program* GetProgram(const std::string& shader);
+  // `base` compiled with the defines of `flags` it uses (kTextured, kShadows, kFolded).
+  Program* Variant(Program* base, unsigned flags);
+  Program* Compile(const std::string& shader, const std::string& defines);
+  void ApplyFold(Program& program);
+  void PointInstances(GpuMesh& mesh, unsigned buffer);
   GpuMesh* GetMesh(const MeshPtr& mesh);
   unsigned GetTexture(const Texture* texture);
   GpuTarget* GetTarget(RenderTexture* texture);
@@ -53,6 +64,7 @@ class GlRenderer {
   void BindFramebufferOf(RenderTexture* target, int& width, int& height);
   void BindTarget(RenderTexture* target, int& width, int& height);
   bool BindMultisample(GpuTarget& target, int samples);
+  void DrawSceneInto(Camera& camera, RenderTexture* target, const glm::mat4& viewProjection);
   void ApplyMaterial(Program& program, const Material* material, int firstUnit);
   void Collect(Camera& camera, const glm::mat4& viewProjection);
   void DrawShadows(Camera& camera);
@@ -81,6 +93,12 @@ class GlRenderer {
   RenderTexture* cameraDepth_ = nullptr;
   int frame_ = 0;
   int maxSamples_ = 0;
+  bool software_ = false;
+  // The pass being folded into this scene (null = none) and the shader it came from.
+  const Material* foldPass_ = nullptr;
+  Program* foldProgram_ = nullptr;
+  float foldTop_ = 0.0f;  // what lies wholly above this height is left out of the folded pass
+  std::unique_ptr<GpuTarget> screenTwin_;  // multisampled buffer resolved into the screen
 
   std::unordered_map<std::string, std::unique_ptr<Program>> programs_;
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
@@ -96,11 +114,39 @@ class GlRenderer {
     glm::vec4 color;
     float distance;
     bool castShadows;
+    bool inShadowMap;  // within the shadow map's box: looks its shadow up
+    float lowest;      // world height of its lowest point
+    bool fogged;       // reached by the folded pass
+    float nearest;     // distance from the camera to its bounding sphere, for front-to-back order
   };
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;
   std::vector<Item> casters_;
+  std::vector<Item> scratch_;
   std::vector<float> instanceData_;
+  // Runs of items drawn by one instanced call.
+  struct Batch {
+    std::size_t begin, end;
+    float nearest;
+  };
+  std::vector<Batch> batches_;
+  // Each batch keeps its own instance buffer, uploaded only when its contents change.
+  struct BatchKey {
+    const void* mesh;
+    const void* program;
+    unsigned texture;
+    bool shadowPass;
+    bool operator==(const BatchKey&) const = default;
+  };
+  struct BatchKeyHash {
+    std::size_t operator()(const BatchKey& k) const;
+  };
+  struct InstanceCache {
+    unsigned buffer = 0;
+    std::vector<float> data;
+    int lastFrame = 0;
+  };
+  std::unordered_map<BatchKey, InstanceCache, BatchKeyHash> instances_;
 };
 
 }  // namespace engine

@@ -35,9 +35,16 @@ struct RenderSettings {
   glm::vec4 skyTop{0.33f, 0.58f, 0.90f, 1.0f};
   glm::vec4 skyHorizon{0.80f, 0.90f, 0.98f, 1.0f};
   glm::vec4 skyBottom{0.70f, 0.80f, 0.92f, 1.0f};
-  float shadowDistance = 70.0f;  // world units covered by the shadow map in front of the camera
+  // The shadow map covers a square this wide around the focus ahead of the camera (where the
+  // rider is), at shadowMapSize texels across (shadowMapSizeOnSoftware on a software rasteriser,
+  // where every texel of the map is drawn on the CPU).
+  float shadowDistance = 40.0f;
   int shadowMapSize = 1024;
-  int antiAliasing = 4;  // samples per pixel where the camera draws into a texture (0 or 1 = off)
+  int shadowMapSizeOnSoftware = 768;
+  // Samples per pixel for the scene (0 or 1 = off). Software rasterisers draw without unless
+  // antiAliasingOnSoftware is set; SKYWHEEL_ANTIALIASING=N (0 = off) overrides both.
+  int antiAliasing = 4;
+  bool antiAliasingOnSoftware = false;
 
   static RenderSettings& Get();
   static void Reset();

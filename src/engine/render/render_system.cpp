@@ -86,10 +86,8 @@ void RenderSystem::RenderCameraInternal(Camera& camera) {
     if (gl_) gl_->DrawScene(camera, target);
   } else {
     RenderTexture* source = GetTemporary(w, h, 24);
-    if (gl_) {
-      gl_->DrawScene(camera, source);
-      gl_->SetCameraDepth(source);
-    }
+    pendingCamera_ = &camera;
+    pendingSource_ = source;
     RenderTexture* current = source;
     for (std::size_t i = 0; i < effects.size(); ++i) {
       Behaviour* effect = effects[i].get();
@@ -104,6 +102,8 @@ void RenderSystem::RenderCameraInternal(Camera& camera) {
       if (current != source) ReleaseTemporary(current);
       current = destination;
     }
+    pendingCamera_.reset();  // no effect looked at the scene
+    pendingSource_ = nullptr;
     ReleaseTemporary(source);
     if (gl_) gl_->SetCameraDepth(nullptr);
   }
@@ -121,12 +121,35 @@ void RenderSystem::DrawOverlays(const Camera* camera, RenderTexture* target, int
   if (gl_) gl_->DrawOverlay(batches, target, width, height);
 }
 
+void RenderSystem::DrawPendingScene() {
+  RenderTexture* source = pendingSource_;
+  Ref<Camera> camera = std::move(pendingCamera_);
+  pendingCamera_.reset();
+  pendingSource_ = nullptr;
+  if (!gl_ || !source || !camera) return;
+  gl_->DrawScene(*camera, source);
+  gl_->SetCameraDepth(source);
+}
+
 void RenderSystem::Blit(RenderTexture* source, RenderTexture* destination, const Material* material) {
   ++stats_.blits;
-  if (gl_) gl_->Blit(source, destination, material);
+  if (!gl_) return;
+  if (pendingSource_ && source == pendingSource_ && material && destination != source && pendingCamera_) {
+    Ref<Camera> camera = pendingCamera_;
+    if (gl_->DrawSceneFolded(*camera, destination, *material)) {
+      pendingCamera_.reset();
+      pendingSource_ = nullptr;
+      if (destination && destination->depthBits() > 0) gl_->SetCameraDepth(destination);
+      return;
+    }
+  }
+  // Any other pass may read the scene (as its source or as a texture of its material).
+  if (pendingSource_) DrawPendingScene();
+  gl_->Blit(source, destination, material);
 }
 
 bool RenderSystem::ReadPixels(RenderTexture* source, Texture& out) {
+  if (pendingSource_) DrawPendingScene();
   const int w = source ? source->width() : Screen::width();
   const int h = source ? source->height() : Screen::height();
   std::vector<std::uint8_t> pixels;

@@ -69,6 +69,9 @@ class RenderSystem : public System {
 
  private:
   void RenderCameraInternal(Camera& camera);
+  // The scene of a camera with image effects is drawn when the first effect uses it: a pass that
+  // the scene's shaders can draw themselves is then folded into the scene, with no texture between.
+  void DrawPendingScene();
   void DrawOverlays(const Camera* camera, RenderTexture* target, int width, int height);
 
   RenderBackend backend_;
@@ -82,6 +85,8 @@ class RenderSystem : public System {
     int lastFrame = 0;
   };
   std::vector<Temporary> temporaries_;
+  Ref<Camera> pendingCamera_;
+  RenderTexture* pendingSource_ = nullptr;
 };
 
 // The calls image effects and tools make on the running renderer.
