@@ -35,6 +35,7 @@ Engine::~Engine() {
   pendingStart_.clear();
   // Systems go in reverse order of creation: later ones may use earlier ones.
   systems_.clear();
+  arrivedSystems_.clear();
   derivedLookups_.clear();
   while (!ownedSystems_.empty()) ownedSystems_.pop_back();
   scheduler_.reset();
@@ -52,35 +53,46 @@ Engine* Engine::TryCurrent() { return current; }
 // added during the walk takes part from the next hook on.
 template <class F>
 void Engine::ForEachSystem(const char* hook, F&& f) {
-  // A snapshot: a system added during the walk may rank before the one running.
-  constexpr std::size_t kInline = 32;
-  System* inlineSnapshot[kInline];
-  std::vector<System*> bigSnapshot;
-  const std::size_t n = systems_.size();
-  System** snapshot = inlineSnapshot;
-  if (n > kInline) {
-    bigSnapshot.resize(n);
-    snapshot = bigSnapshot.data();
+  ++walkingSystems_;
+  if (hookJournal_) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+      hookJournal_(*systems_[i].system, hook);
+      f(*systems_[i].system);
+    }
+  } else {
+    for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i].system);
   }
-  for (std::size_t i = 0; i < n; ++i) snapshot[i] = systems_[i].system;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (hookJournal_) hookJournal_(*snapshot[i], hook);
-    f(*snapshot[i]);
+  if (--walkingSystems_ == 0 && !arrivedSystems_.empty()) [[unlikely]] {
+    auto arrived = std::move(arrivedSystems_);
+    arrivedSystems_.clear();
+    for (const SystemEntry& e : arrived) Place(e);
   }
 }
 
 void Engine::Insert(std::unique_ptr<System> system, const void* tag, int rank) {
-  // After every system of the same or a lower rank: equals keep the order they came in.
-  auto at = std::upper_bound(systems_.begin(), systems_.end(), rank,
-                             [](int r, const SystemEntry& e) { return r < e.rank; });
-  systems_.insert(at, SystemEntry{tag, rank, system.get()});
+  const SystemEntry entry{tag, rank, system.get()};
   ownedSystems_.push_back(std::move(system));
   derivedLookups_.clear();
+  // Added from inside a hook (a system made on first use): it takes part from the next hook on,
+  // and the list being walked stays as it is.
+  if (walkingSystems_ > 0) {
+    arrivedSystems_.push_back(entry);
+  } else {
+    Place(entry);
+  }
+}
+
+void Engine::Place(const SystemEntry& entry) {
+  // After every system of the same or a lower rank: equals keep the order they came in.
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), entry.rank,
+                             [](int r, const SystemEntry& e) { return r < e.rank; });
+  systems_.insert(at, entry);
 }
 
 std::vector<System*> Engine::systems() const {
   std::vector<System*> out;
   for (const auto& e : systems_) out.push_back(e.system);
+  for (const auto& e : arrivedSystems_) out.push_back(e.system);
   return out;
 }
 

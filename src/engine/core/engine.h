@@ -110,12 +110,19 @@ class Engine {
     for (const auto& entry : systems_) {
       if (entry.tag == &kTypeTag<S>) return static_cast<S*>(entry.system);
     }
+    for (const auto& entry : arrivedSystems_) {
+      if (entry.tag == &kTypeTag<S>) return static_cast<S*>(entry.system);
+    }
     for (const auto& [tag, found] : derivedLookups_) {
       if (tag == &kTypeTag<S>) return static_cast<S*>(found);
     }
     S* found = nullptr;
     for (const auto& entry : systems_) {
       if ((found = dynamic_cast<S*>(entry.system))) break;
+    }
+    for (const auto& entry : arrivedSystems_) {
+      if (found) break;
+      found = dynamic_cast<S*>(entry.system);
     }
     derivedLookups_.emplace_back(&kTypeTag<S>, found);
     return found;
@@ -164,6 +171,8 @@ class Engine {
     }
   }
   void Insert(std::unique_ptr<System> system, const void* tag, int rank);
+  struct SystemEntry;
+  void Place(const SystemEntry& entry);
   void RunStarts();
   template <class F>
   void ForEachSystem(const char* hook, F&& f);
@@ -180,6 +189,8 @@ class Engine {
     System* system;
   };
   std::vector<SystemEntry> systems_;               // by rank, then by arrival
+  std::vector<SystemEntry> arrivedSystems_;        // added during a hook, placed after it
+  int walkingSystems_ = 0;
   std::vector<std::unique_ptr<System>> ownedSystems_;  // in order of creation
   mutable std::vector<std::pair<const void*, System*>> derivedLookups_;
   std::function<void(const System&, const char*)> hookJournal_;

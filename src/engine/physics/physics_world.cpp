@@ -176,12 +176,21 @@ struct ContactRecord {
   bool trigger = false;
 };
 
+// Fast bodies are swept twice per step by Bullet: once for speculative contacts and once to hold
+// the motion back at the first impact. The second alone keeps them out of thin roads (the tests
+// throw wheels and riders at roads at 60 units/s); the first doubled the step of a stage whose
+// wheels roll on the road, where every sweep grazes the deck.
+struct SingleSweepWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+};
+
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  SingleSweepWorld world{&dispatcher, &broadphase, &solver, &config};
 
   // By instance id, so every run walks them (and adds them to Bullet) in the same order.
   std::map<std::uint64_t, std::unique_ptr<ColliderProxy>> colliders;
