@@ -219,6 +219,34 @@ try {
   log(`after the drag: rider moved ${report.riderMoved} m, in-game bar ${bar.found ? 'shown' : 'absent'}, ` +
       `audio ${audioBefore} -> ${audioAfter}, ${report.fps} frames/s`);
 
+  if (!shotOnly) {
+    // Two fingers at once, in drawable pixels (device pixel ratio), y up from the bottom.
+    const points = [{ x: 80, y: 300, id: 11 }, { x: 300, y: 500, id: 12 }];
+    await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+    const held = await waitFor('two touches in the game', async () => {
+      const p = await probe('');
+      return p.touches.length === 2 ? p : null;
+    }, 15000);
+    await page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const drawH = canvas.h;
+    const ids = new Set(held.touches.map((t) => t.finger));
+    for (const [i, t] of held.touches.entries()) {
+      const want = { x: points[i].x * dpr, y: drawH - points[i].y * dpr };
+      if (Math.abs(t.x - want.x) > 1.5 || Math.abs(t.y - want.y) > 1.5) {
+        fail(`touch ${i} at ${t.x},${t.y}; expected ${want.x},${want.y} (drawable pixels, y up)`);
+      }
+    }
+    if (ids.size !== 2) fail('two fingers share one finger id');
+    log(`two fingers: ids ${[...ids].join(', ')}, at ${held.touches.map((t) => `${t.x},${t.y}`).join(' and ')}`);
+    // Losing focus pauses the game; getting it back resumes.
+    await evaluate(`window.dispatchEvent(new Event('blur'))`);
+    const paused = (await probe('')).paused;
+    await evaluate(`window.dispatchEvent(new Event('focus'))`);
+    const resumed = !(await probe('')).paused;
+    if (!paused || !resumed) fail(`blur/focus did not pause and resume (paused ${paused}, resumed ${resumed})`);
+    log('blur pauses, focus resumes');
+  }
+
   await mkdir(outDir, { recursive: true });
   const shot = await page('Page.captureScreenshot', { format: 'png' });
   const shotPath = join(outDir, `web-${sizeTag}.png`);

@@ -11,7 +11,6 @@
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/math/euler.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/spline/spline.h"
 #include "engine/ui/rect_transform.h"
@@ -317,16 +316,6 @@ void AutoplayBot::AfterFrame(engine::Engine& engine) {
                      now - stageStart_, static_cast<int>(phase_), state, static_cast<int>(pv->gameState), p.x, p.y, p.z,
                      b ? b->velocity().x : 0.f, b ? b->velocity().y : 0.f, b ? b->velocity().z : 0.f, kinematic ? 1 : 0,
                      bestProgress_, finger_.x, finger_.y);
-      }
-      if (std::getenv("SKYWHEEL_BOT_NEAR") && engine.time().frameCount % 600 == 0) {
-        for (engine::Collider* c : engine::FindObjectsOfType<engine::Collider>()) {
-          const glm::vec3 cp = c->transform().position();
-          if (glm::distance(cp, p) < 40.0f) {
-            std::string path;
-            for (engine::SceneObject* o = &c->sceneObject(); o; o = o->parent()) path = o->name() + "/" + path;
-            std::fprintf(stderr, "near %s tag=%s at (%.1f,%.1f,%.1f) %s\n", path.c_str(), c->sceneObject().tag().c_str(), cp.x, cp.y, cp.z, c->type().name.c_str());
-          }
-        }
       }
       if (pv->playerState == PlayerState::Finish) {
         current_.seconds = now - stageStart_;

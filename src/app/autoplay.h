@@ -5,6 +5,9 @@
 // push), lifts and touches again after a revive, and taps the win screen's continue button where
 // it is on screen.
 //
+// SKYWHEEL_BOT_TRACE=1 prints what the bot sees and aims at twice a second (to find where a road
+// goes wrong).
+//
 // Call BeforeFrame() before every engine frame (it queues exactly one frame of touches) and
 // AfterFrame() after it (it watches the game and keeps the per-stage figures).
 #include <cstdint>

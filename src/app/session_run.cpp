@@ -14,6 +14,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/gl_window.h"
 #include "engine/platform/platform_loop.h"
@@ -185,14 +186,17 @@ int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
       e.Frame(step ? *step : -1.0);
       if (bot) bot->AfterFrame(e);
       if (!play.record.empty()) recording.frames.push_back(CaptureFrame(e, window ? step : std::nullopt, paused, lastW, lastH));
-      if (window) window->Swap();
       ++frames;
-      if (!headless && bot == nullptr && replay) {
-        // A windowed replay plays at its recorded pace.
-        const double wait = (step ? *step : eo.frameStep) -
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
-        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        last = std::chrono::steady_clock::now();
+      if (window) {
+        window->Swap();
+        // Without vsync, hold the frame rate (a windowed replay: its recorded pace) instead of
+        // spinning the CPU; the next frame's step measures from here.
+        if (!window->vsync() || replay) {
+          const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+          const double want = replay ? (step ? *step : eo.frameStep) : 1.0 / fps;
+          const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+          if (want - spent > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(want - spent));
+        }
       }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

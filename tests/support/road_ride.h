@@ -29,6 +29,9 @@ struct RideFigures {
   int exits = 0;
   float travelled = 0;
   bool lostRoad = false;  // no surface under the wheel at some frame
+  // Where it happened, to find the fault on the road: the largest height error, the first exit.
+  glm::vec3 worstAt{0.0f};
+  glm::vec3 firstExitAt{0.0f};
 };
 
 struct RideOptions {
@@ -91,6 +94,7 @@ inline RideFigures RideWheel(engine::Engine& engine, const RideOptions& o) {
     engine.StepFrames(1);
     const bool grounded = !counter.touching.empty();
     if (grounded != wasGrounded) ++(grounded ? out.enters : out.exits);
+    if (!grounded && wasGrounded && out.exits == 1) out.firstExitAt = wheel.transform().position();
     wasGrounded = grounded;
     if (frame < o.settleFrames) continue;
     const glm::vec3 q = wheel.transform().position();
@@ -104,10 +108,10 @@ inline RideFigures RideWheel(engine::Engine& engine, const RideOptions& o) {
       // The fall is no fault: what counts is the rebound after the touch, and the ride after it.
       if (out.enters == 0) continue;
       out.upwardSpeed = std::max(out.upwardSpeed, up);
-      if (++sinceTouch > 10) out.heightError = std::max(out.heightError, std::abs(gap));
+      if (++sinceTouch > 10 && std::abs(gap) > out.heightError) out.heightError = std::abs(gap), out.worstAt = q;
       continue;
     }
-    out.heightError = std::max(out.heightError, std::abs(gap));
+    if (std::abs(gap) > out.heightError) out.heightError = std::abs(gap), out.worstAt = q;
     out.upwardSpeed = std::max(out.upwardSpeed, std::abs(up));
   }
   out.travelled = glm::length(wheel.transform().position() - from);

@@ -16,6 +16,8 @@ data="$work/data"
 torn=0
 lost=0
 wins=0
+restarts=0
+idle=0  # launches in a row without a new win (the bot stuck on a road it cannot win)
 best=1  # the highest stage a reported win promised
 for ((i = 1; i <= kills; i++)); do
   # Each launch continues from what the last one left, as a relaunched phone game would.
@@ -27,6 +29,7 @@ for ((i = 1; i <= kills; i++)); do
   wait "$pid" 2> /dev/null
   # "stage N ..." is printed once stage N was won and its win screen shown (N + 1 saved).
   last=$(grep -E '^stage +[0-9]+ ' "$work/out" | grep -v 'NOT WON' | tail -n 1 | awk '{print $2}')
+  if [ -z "$last" ]; then idle=$((idle + 1)); else idle=0; fi
   if [ -n "$last" ]; then
     wins=$((wins + $(grep -cE '^stage +[0-9]+ ' "$work/out")))
     [ $((last + 1)) -gt "$best" ] && best=$((last + 1))
@@ -50,6 +53,14 @@ for ((i = 1; i <= kills; i++)); do
     echo "kill $i: stored stage $stage is below the saved win's $best"
     lost=$((lost + 1))
   fi
+  # Kills are only worth something while wins are being saved: past a road the bot cannot win,
+  # start again from a fresh record.
+  if [ "$idle" -ge 4 ]; then
+    rm -rf "$data"
+    best=1
+    idle=0
+    restarts=$((restarts + 1))
+  fi
 done
-echo "kill test: $kills kills, $wins wins reported, reached stage $best; torn records $torn, lost wins $lost"
+echo "kill test: $kills kills, $wins wins reported, $restarts fresh starts; torn records $torn, lost wins $lost"
 [ $torn -eq 0 ] && [ $lost -eq 0 ]

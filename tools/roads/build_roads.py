@@ -148,7 +148,7 @@ class Road:
         return start, self.curve.length, "normal"
 
     def half_width(self, kind):
-        return {"normal": ROAD_WIDTH / 2, "wide": 10.0, "narrow": 2.2}[kind]
+        return {"normal": ROAD_WIDTH / 2, "wide": 10.0, "narrow": 2.5}[kind]
 
     # --- items ---
     def surface_point(self, d, lateral, lift):
@@ -360,13 +360,19 @@ class Road:
                 piece = (b - a) / n
                 boxes = []
                 for k in range(n):
-                    d = a + (k + 0.5) * piece
-                    _, t = c.at(d)
-                    pitch = -math.degrees(math.asin(max(-1.0, min(1.0, t[1]))))
+                    # Each box spans its stretch of the railing's own line (longer than the centre
+                    # line on the outside of a bend), overlapping the next so no gap opens.
+                    p0 = self.surface_point(a + k * piece, side * (hw + 0.2), 0.3)
+                    p1 = self.surface_point(a + (k + 1) * piece, side * (hw + 0.2), 0.3)
+                    span = v_sub(p1, p0)
+                    flat = math.hypot(span[0], span[2])
+                    pitch = -math.degrees(math.atan2(span[1], flat))
+                    yaw = math.degrees(math.atan2(span[0], span[2]))
                     boxes.append({"name": "B%d" % k,
-                                  "transform": {"position": r2v(self.surface_point(d, side * (hw + 0.2), 0.3)),
-                                                "rotation": [r2(pitch), yaw_of(c, d), 0]},
-                                  "components": [{"type": "BoxCollider", "size": [0.4, 1.3, r2(piece + 0.4)]}]})
+                                  "transform": {"position": r2v(v_mul(v_add(p0, p1), 0.5)),
+                                                "rotation": [r2(pitch), r2(yaw), 0]},
+                                  "components": [{"type": "BoxCollider",
+                                                  "size": [0.4, 1.3, r2(v_len(span) + 0.5)]}]})
                 rail_boxes.append({"name": "%sColliders%d" % (name, i + 1), "children": boxes})
         children = [{"name": "Track", "components": [
             {"type": "Spline", "samplesPerSegment": SAMPLES, "nodes": c.spline_nodes()}],
@@ -486,8 +492,8 @@ def roads():
              [N(0, 0, 0, 0), N(0, 0, 40, 0), N(0, 6, 110, 0), N(80, 10, 170), N(80, 14, 210, 0),
               N(80, 16, 260, 0), N(-70, 18, 330), N(-40, 20, 360, 0), N(-40, 20, 392, 0),
               N(0, 20, 422, 0), N(0, 20, FINISH_Z, 0)])
-    r.piece(r_(r, 48), "normal").piece(r_(r, 104), "narrow").piece(r_(r, 212), "normal")
-    r.piece(r_(r, 258), "narrow")
+    r.piece(r_(r, 48), "normal").piece(r_(r, 104), "narrow").piece(r_(r, 224), "normal")
+    r.piece(r_(r, 258), "narrow")  # the second bridge, after a settling stretch
     r.coin_line(52, 10, spacing=5).coin_arc(r_(r, 150), 7, amplitude=2.5).coin_line(r_(r, 214), 9, spacing=5)
     r.coin_arc(r_(r, 300), 7, amplitude=-2.5)
     r.flag(r_(r, 44)).flag(r_(r, 205)).flag(r_(r, 358))

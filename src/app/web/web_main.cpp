@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/platform/web/web_loop.h"
 #include "engine/platform/web/web_storage.h"
@@ -67,7 +68,7 @@ void Start(bool persistent) {
 extern "C" {
 // For the page and tests: one object found by "tag:NAME" or by name (active objects only), as
 // JSON: {"found":true,"active":true,"position":[x,y,z]} or {"found":false}; plus the frame count,
-// the scene and whether preferences reached storage.
+// the scene, the pause state, this frame's touches and how often preferences reached storage.
 EMSCRIPTEN_KEEPALIVE const char* skywheel_probe(const char* query) {
   static std::string out;
   out = "{";
@@ -87,6 +88,17 @@ EMSCRIPTEN_KEEPALIVE const char* skywheel_probe(const char* query) {
     out += ",\"scene\":\"" + scenes.active().name() + "\"";
     out += ",\"frame\":" + std::to_string(gEngine->time().frameCount);
     out += ",\"paused\":" + std::string(gEngine->applicationPaused() ? "true" : "false");
+    // This frame's touches: finger, phase, pixels (y up).
+    out += ",\"touches\":[";
+    const auto& touches = engine::Input::touches();
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+      char buf[128];
+      std::snprintf(buf, sizeof buf, "%s{\"finger\":%d,\"phase\":%d,\"x\":%.1f,\"y\":%.1f}", i ? "," : "",
+                    touches[i].fingerId, static_cast<int>(touches[i].phase), touches[i].position.x,
+                    touches[i].position.y);
+      out += buf;
+    }
+    out += "]";
   } else {
     out += "\"found\":false,\"frame\":0";
   }
