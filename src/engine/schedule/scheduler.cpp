@@ -138,6 +138,10 @@ std::size_t Scheduler::routineCount() const {
   return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto* e) { return !e->done; }));
 }
 
+std::size_t Scheduler::timerCount() const {
+  return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](auto* e) { return !*e->cancelled; }));
+}
+
 bool Scheduler::Due(const RoutineEntry& entry, const TimeState& time) const {
   const RoutineWait& w = entry.handle.promise().wait;
   switch (w.kind) {
