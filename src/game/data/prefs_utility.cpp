@@ -8,6 +8,7 @@ extern "C" {
 #include <b64/cencode.h>
 }
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 
@@ -80,12 +81,12 @@ std::optional<nlohmann::json> DecodeObject(const std::string& key, const std::st
     return std::nullopt;
   }
   const auto bytes = FromBase64(text);
-  auto value = nlohmann::json::from_cbor(bytes, /*strict=*/true, /*allow_exceptions=*/false);
-  if (value.is_discarded()) {
-    engine::Log::Error("PrefsUtility: \"" + key + "\" does not hold a serialised value");
+  engine::JsonRead read = engine::ReadCbor(bytes);
+  if (!read.ok()) {
+    engine::Log::Error("PrefsUtility: \"" + key + "\" does not hold a serialised value (" + read.error + ")");
     return std::nullopt;
   }
-  return value;
+  return std::move(read.value);
 }
 
 void LogConversionFailure(const std::string& key, const char* what) {

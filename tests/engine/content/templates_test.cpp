@@ -265,6 +265,20 @@ TEST_F(Templates, EveryFaultOfAFileIsCollected) {
                                            "F.json: /components/1/speed: expected a number"));
 }
 
+TEST_F(Templates, DeepFilesAreRefusedBeforeAnythingWalksThem) {
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += R"({"children": [)";
+  deep += "{}";
+  for (int i = 0; i < 20000; ++i) deep += "]}";
+  assets.Write("Prefabs/Deep.json", deep);
+  assets.Write("Scenes/Deep.json", R"({"objects": [)" + deep + "]}");
+  EXPECT_EQ(engine::Resources::LoadTemplate("Prefabs/Deep"), nullptr);
+  EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "Resource 'Prefabs/Deep' is nested deeper than 128 levels"));
+  engine::InstallSceneFiles(engine().scenes());
+  EXPECT_FALSE(engine().scenes().LoadNow("Deep"));
+  EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "Resource 'Scenes/Deep' is nested deeper than 128 levels"));
+}
+
 TEST_F(Templates, AMissingTemplateIsReportedByName) {
   EXPECT_EQ(engine::Resources::LoadTemplate("Prefabs/Game/Stage/Nothing"), nullptr);
   EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "Prefabs/Game/Stage/Nothing"));
