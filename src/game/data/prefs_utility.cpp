@@ -62,7 +62,10 @@ std::optional<N> ParseNumber(const std::string& text) {
   const std::string t = Trim(text);
   const char* begin = t.data();
   const char* end = begin + t.size();
-  if (begin != end && *begin == '+') ++begin;
+  if (begin != end && *begin == '+') {
+    ++begin;
+    if (begin != end && (*begin == '-' || *begin == '+')) return std::nullopt;  // "+-5" is no number
+  }
   N value{};
   const auto result = std::from_chars(begin, end, value);
   if (begin == end || result.ec != std::errc() || result.ptr != end) return std::nullopt;
