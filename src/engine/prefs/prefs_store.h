@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,10 @@ class PrefsStore {
   bool lastFlushFailed_ = false;
   bool readOnly_ = false;
   std::optional<std::filesystem::path> setAside_;
+  // What this store changed since its last write: only these are laid over the file on disk,
+  // so another writer's save in between is kept.
+  std::set<std::string, std::less<>> touched_;
+  bool cleared_ = false;
 };
 
 }  // namespace engine

@@ -141,8 +141,9 @@ TEST(PrefsBadFile, RepeatedCorruptionNeverOverwritesAnEarlierCopy) {
     ASSERT_TRUE(PrefsStore::OpenFolder(folder.path(), {}, error)->setAside());
   }
   std::vector<std::string> kept;
-  for (const auto& name : prefs_testing::FileNames(folder.path()))
-    kept.push_back(prefs_testing::ReadFile(folder / name));
+  for (const auto& name : prefs_testing::FileNames(folder.path())) {
+    if (name != "prefs.json.lock") kept.push_back(prefs_testing::ReadFile(folder / name));
+  }
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"bad 0", "bad 1", "bad 2"}));
 }
