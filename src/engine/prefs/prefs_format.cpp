@@ -25,7 +25,10 @@ std::string FloatText(float value) {
   // Shortest text that reads back as the same float: 0.1f is written "0.1", not 0.10000000149.
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  std::string text(buffer, result.ptr);
+  // "-0" or "3" would read back as whole numbers (and -0 as 0): keep them floats.
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
 }
 
 std::string ValueText(const PrefsValue& value) {
