@@ -1,6 +1,7 @@
 // Object templates: read, build, and write back what was built.
 #include <string_view>
 
+#include "engine/content/template_writer.h"
 #include "engine/content/templates.h"
 #include "engine/core/json_read.h"
 #include "fuzz_target.h"
@@ -12,6 +13,6 @@ SKYWHEEL_FUZZ_TARGET(template) {
   if (!read.ok()) return 0;
   std::vector<std::string> errors;
   auto root = engine::TemplateLoader::Build(read.value, "Prefabs/Fuzz.json", errors);
-  if (root) (void)engine::TemplateLoader::Write(*root).dump();
+  if (root) (void)engine::TemplateWriter::Write(*root).dump();
   return 0;
 }
