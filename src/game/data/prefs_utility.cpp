@@ -127,7 +127,7 @@ std::int32_t PrefsUtility::Load(const std::string& key, std::int32_t defaultValu
   const std::string text = LoadAndDecryptValue(key);
   if (text.empty()) return defaultValue;
   if (auto value = ParseNumber<std::int32_t>(text)) return *value;
-  engine::Log::Error("PrefsUtility: \"" + key + "\" holds \"" + text + "\", not a whole number");
+  engine::Log::Error("PrefsUtility: \"" + key + "\" holds " + engine::JsonExcerpt(text) + ", not a whole number");
   return defaultValue;
 }
 
@@ -135,7 +135,7 @@ float PrefsUtility::Load(const std::string& key, float defaultValue) {
   const std::string text = LoadAndDecryptValue(key);
   if (text.empty()) return defaultValue;
   if (auto value = ParseNumber<float>(text)) return *value;
-  engine::Log::Error("PrefsUtility: \"" + key + "\" holds \"" + text + "\", not a number");
+  engine::Log::Error("PrefsUtility: \"" + key + "\" holds " + engine::JsonExcerpt(text) + ", not a number");
   return defaultValue;
 }
 
