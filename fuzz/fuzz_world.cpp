@@ -1,7 +1,5 @@
 #include "fuzz_world.h"
 
-#include <memory>
-
 #include "app/type_registration.h"
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
@@ -17,7 +15,9 @@ void QuietLog() {
 void EnsureWorld() {
   static const bool ready = [] {
     QuietLog();
-    static auto world = std::make_unique<engine::Engine>();
+    // Never torn down: at exit the registries it would talk to may already be gone.
+    static engine::Engine* world = new engine::Engine();
+    (void)world;
     skywheel::RegisterAllTypes();
     engine::Resources::SetRoot(SKYWHEEL_FUZZ_ASSETS);
     return true;
