@@ -62,7 +62,9 @@ class PrefsStore {
   void DeleteAll();
 
   // Writes the entries if anything changed since the last write. False (and an error logged) when
-  // the write failed; the changes stay pending.
+  // the write failed; the changes stay pending. A file store takes the writers' lock, lays the keys
+  // it changed over the file as it is now (another process may have saved since) and then holds
+  // the merged entries.
   bool Flush();
   // Flush() unless the last attempt failed and nothing changed since (no retry storm each frame).
   bool FlushIfChanged();
