@@ -12,6 +12,7 @@ find_package(OpenAL REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(glm REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)   # libvorbis-dev: OGG Vorbis decoding
 
 find_path(STB_INCLUDE_DIR stb_truetype.h PATHS /usr/include/stb REQUIRED)
 find_path(TWEENY_INCLUDE_DIR tweeny.h PATHS /usr/include/tweeny REQUIRED)

@@ -1,9 +1,9 @@
 # One library per folder. Sources are picked up from the folder, so adding a file needs no edit here.
 # -Wrestrict, -Wstringop-overflow: g++ 12 reports false positives inside the standard library at -O3
 # (known compiler bugs).
-set(SKYWHEEL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-restrict -Wno-stringop-overflow)
-if(EMSCRIPTEN)
-  set(SKYWHEEL_WARNINGS -Wall -Wextra -Wpedantic -Werror)  # clang: the two are g++ names
+set(SKYWHEEL_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SKYWHEEL_WARNINGS -Wno-restrict -Wno-stringop-overflow)
 endif()
 
 function(skywheel_library name)

@@ -33,6 +33,13 @@ echo "== release tests"
 run_ctest release
 echo "== sanitizer tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
 run_ctest asan
+echo "== layer check (includes follow the design's arrows)"
+if python3 scripts/check-layers.py; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  status=1
+fi
 echo "== content check"
 if ./build/release/skywheel assets check; then
   passed=$((passed + 1))

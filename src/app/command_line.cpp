@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -68,8 +69,18 @@ int RunCommandLine(int argc, char** argv) {
   CommonOptions common;
   PlayOptions play;
   std::vector<std::string> words;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    // After "--" every argument is a word; so is a negative number ("prefs set K int -5").
+    if (optionsEnded || (a.size() > 1 && a[0] == '-' && (std::isdigit(static_cast<unsigned char>(a[1])) || a[1] == '.'))) {
+      words.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
     auto needValue = [&](std::string& out) {
       if (i + 1 >= argc) return false;
       out = argv[++i];

@@ -39,7 +39,10 @@ std::string FloatText(float value) {
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  std::string text(buffer, result.ptr);
+  // "-0" or "3" would read back as whole numbers (and -0 as 0): keep them floats.
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
 }
 
 std::string ValueText(const engine::PrefsValue& value, bool quoteStrings) {
@@ -52,7 +55,10 @@ std::string ValueText(const engine::PrefsValue& value, bool quoteStrings) {
 bool ParseInt(const std::string& text, std::int32_t& out) {
   const char* begin = text.data();
   const char* end = begin + text.size();
-  if (begin != end && *begin == '+') ++begin;
+  if (begin != end && *begin == '+') {
+    ++begin;
+    if (begin != end && (*begin == '-' || *begin == '+')) return false;
+  }
   const auto result = std::from_chars(begin, end, out);
   return result.ec == std::errc() && result.ptr == end && begin != end;
 }

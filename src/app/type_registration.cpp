@@ -1,5 +1,6 @@
 #include "app/type_registration.h"
 
+#include "brim/core/sound/sound_local_assets.h"
 #include "brim/core/ui/ui_types.h"
 #include "engine/anim/anim_assets.h"
 #include "engine/audio/register.h"
@@ -23,6 +24,7 @@ void RegisterAllTypes() {
   engine::RegisterPhysicsComponents();
   engine::RegisterUiTypes();
   Brim::Core::UI::RegisterScreenToolkitTypes();
+  Brim::Core::Sound::SoundLocalAssets::RegisterAssetCheck();
   engine::TypeRegistry::Register<Kestrel::InputManager>();
   Kestrel::GUI::RegisterGUITypes();
   RegisterGameTypes();

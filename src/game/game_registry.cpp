@@ -1,5 +1,6 @@
 #include "game/game_registry.h"
 
+#include "brim/core/helper/theater.h"
 #include "brim/core/render/render_studio.h"
 #include "brim/core/rotator.h"
 #include "engine/core/component.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
   engine::TypeRegistry::Register<AutoDestruct>();
   engine::TypeRegistry::Register<AnimShowScreen>();
   engine::TypeRegistry::Register<Pausable>();
+  Brim::Core::Helper::Theater::UsePauseComponent<Pausable>();
   engine::TypeRegistry::Register<Brim::Core::Rotator>();
   engine::TypeRegistry::Register<Brim::Core::RenderStudio>();
   engine::StaticResets::Add(&GameStatus::stageSceneLoaded, [] { GameStatus::stageSceneLoaded = false; });

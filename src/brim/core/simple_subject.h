@@ -23,6 +23,8 @@ class SimpleSubject : public ISimpleObservable {
   }
   void OnNext() { hiddenSubject.Raise(); }
   std::size_t subscriberCount() const { return hiddenSubject.subscriberCount(); }
+  // Drops every subscriber (a fresh engine starts without them).
+  void Clear() { hiddenSubject.Clear(); }
 
  private:
   engine::Event<> hiddenSubject;

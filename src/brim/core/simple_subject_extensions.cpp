@@ -16,11 +16,9 @@ engine::Disposable SimpleSubjectExtensions::OnClickAsSimpleObservable(engine::Bu
 
 std::shared_ptr<SimpleSubject> SimpleSubjectExtensions::OnClickAsSimpleSubject(engine::Button& button) {
   auto subject = std::make_shared<SimpleSubject>();
-  // The subject belongs to the caller: a click after it was dropped goes nowhere.
-  std::weak_ptr<SimpleSubject> weak = subject;
-  engine::Disposable click = button.onClick().Subscribe([weak] {
-    if (auto s = weak.lock()) s->OnNext();
-  });
+  // The click handler holds the subject, so `OnClickAsSimpleSubject(b)->Subscribe(f)` keeps hearing
+  // clicks; the subject is freed when the button's object goes.
+  engine::Disposable click = button.onClick().Subscribe([subject] { subject->OnNext(); });
   button.sceneObject().destroying().Subscribe([click]() mutable { click.Dispose(); });
   return subject;
 }

@@ -14,7 +14,8 @@ class SimpleSubjectExtensions {
   // Each click of `button` calls `action` until the returned subscription is disposed.
   static engine::Disposable SimpleSubscribe(engine::Button& button, std::function<void()> action);
   static engine::Disposable OnClickAsSimpleObservable(engine::Button& button, std::function<void()> action);
-  // A new subject raised by every click; the link ends when the button's scene object is destroyed.
+  // A new subject raised by every click; it lives (and the link holds) until the button's scene
+  // object is destroyed, whether or not the caller keeps the pointer.
   static std::shared_ptr<SimpleSubject> OnClickAsSimpleSubject(engine::Button& button);
 };
 

@@ -9,7 +9,7 @@ namespace Brim::Core {
 class Ticker {
  public:
   explicit Ticker(float tickPerSecond);
-  ~Ticker() = default;  // the owner disposes: an undisposed ticker keeps ticking
+  ~Ticker();  // disposes: a dropped ticker never ticks again
   Ticker(const Ticker&) = delete;
   Ticker& operator=(const Ticker&) = delete;
 
@@ -19,7 +19,7 @@ class Ticker {
   float tickPerSecond() const { return tickPerSecond_; }
 
  private:
-  // Shared with the timer's callback, which may outlive this object until disposed.
+  // Shared with the timer's callback (weakly), so a tick never reaches a dropped ticker.
   std::shared_ptr<SimpleSubject> tick_;
   float tickPerSecond_;
   engine::CompositeDisposable disposable;

@@ -13,6 +13,8 @@ Ticker::Ticker(float tickPerSecond) : tick_(std::make_shared<SimpleSubject>()), 
   }));
 }
 
+Ticker::~Ticker() { Dispose(); }
+
 void Ticker::Dispose() { disposable.Dispose(); }
 
 Waiter::Waiter(std::function<void()> completeCallback, std::function<void(float)> progressCallback, int requiredTick,
@@ -23,10 +25,9 @@ Waiter::Waiter(std::function<void()> completeCallback, std::function<void(float)
   state_->progress = std::move(progressCallback);
   const float periodMs = tickInterval * 1000.0f;
   auto self = std::make_shared<engine::Disposable>();
-  std::weak_ptr<State> weak = state_;
-  *self = engine::Engine::Current().scheduler().Interval(periodMs / 1000.0, [weak, self] {
-    auto s = weak.lock();
-    if (!s || s->completed) {
+  // Held strongly: a waiter nobody keeps still completes; Dispose() ends it early.
+  *self = engine::Engine::Current().scheduler().Interval(periodMs / 1000.0, [s = state_, self] {
+    if (s->completed) {
       self->Dispose();
       return;
     }

@@ -17,7 +17,8 @@ class Waiter {
   Waiter(const Waiter&) = delete;
   Waiter& operator=(const Waiter&) = delete;
 
-  // Later ticks never come and the completion callback is not called.
+  // Later ticks never come and the completion callback is not called. Dropping the Waiter does
+  // not dispose it: it completes on its own.
   void Dispose();
 
   int tick() const { return state_->tick; }
@@ -33,7 +34,7 @@ class Waiter {
     std::function<void()> complete;
     std::function<void(float)> progress;
   };
-  // The timer callback holds the state, so a Waiter that is moved or dropped never dangles.
+  // The timer callback holds the state: a dropped Waiter still ticks to completion.
   std::shared_ptr<State> state_;
   float tickPerSecond_;
   engine::CompositeDisposable disposable;

@@ -5,13 +5,7 @@
 #include <cstring>
 #include <map>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-// The decoder's header leaves short macro names behind; keep them out of everything below.
-#undef L
-#undef C
-#undef R
-#undef CHECK
+#include <vorbis/vorbisfile.h>
 
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
@@ -118,36 +112,75 @@ bool DecodeWav(std::span<const std::uint8_t> b, int& channels, int& rate, std::v
   return true;
 }
 
+// libvorbisfile reads from callbacks; these serve it a file held in memory.
+struct MemoryStream {
+  std::span<const std::uint8_t> bytes;
+  std::size_t pos = 0;
+};
+
+std::size_t StreamRead(void* ptr, std::size_t size, std::size_t count, void* source) {
+  auto* s = static_cast<MemoryStream*>(source);
+  if (size == 0) return 0;
+  const std::size_t n = std::min(count, (s->bytes.size() - s->pos) / size);
+  std::memcpy(ptr, s->bytes.data() + s->pos, n * size);
+  s->pos += n * size;
+  return n;
+}
+
+int StreamSeek(void* source, ogg_int64_t offset, int whence) {
+  auto* s = static_cast<MemoryStream*>(source);
+  const auto size = static_cast<ogg_int64_t>(s->bytes.size());
+  ogg_int64_t base = 0;
+  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s->pos);
+  if (whence == SEEK_END) base = size;
+  if (offset > size || offset < -size) return -1;
+  const ogg_int64_t to = base + offset;
+  if (to < 0 || to > size) return -1;
+  s->pos = static_cast<std::size_t>(to);
+  return 0;
+}
+
+long StreamTell(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->pos); }
+
 bool DecodeVorbis(std::span<const std::uint8_t> b, int& channels, int& rate, std::vector<std::int16_t>& out,
                   std::string* error) {
-  if (b.size() > static_cast<std::size_t>(INT32_MAX)) return Fail(error, "file too large");
-  int err = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &err, nullptr);
-  if (!v) return Fail(error, "not a valid OGG Vorbis stream (error " + std::to_string(err) + ")");
-  const stb_vorbis_info info = stb_vorbis_get_info(v);
-  channels = info.channels;
-  rate = static_cast<int>(info.sample_rate);
-  if (channels < 1 || channels > 2) {
-    stb_vorbis_close(v);
-    return Fail(error, "only mono and stereo are supported");
+  MemoryStream stream{b, 0};
+  OggVorbis_File vf;
+  const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+  if (const int err = ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks); err != 0) {
+    return Fail(error, "not a valid OGG Vorbis stream (error " + std::to_string(err) + ")");
   }
-  const std::uint64_t frames = stb_vorbis_stream_length_in_samples(v);
-  if (frames > kMaxFrames) {
-    stb_vorbis_close(v);
-    return Fail(error, "too long");
+  struct Closer {
+    OggVorbis_File* vf;
+    ~Closer() { ov_clear(vf); }
+  } closer{&vf};
+  const vorbis_info* info = ov_info(&vf, -1);
+  if (!info) return Fail(error, "not a valid OGG Vorbis stream (no header)");
+  channels = info->channels;
+  rate = static_cast<int>(info->rate);
+  if (channels < 1 || channels > 2) return Fail(error, "only mono and stereo are supported");
+  if (rate < 1000 || rate > 192000) return Fail(error, "sample rate " + std::to_string(info->rate) + " is not supported");
+  out.clear();
+  char buffer[8192];
+  int section = 0;
+  for (;;) {
+    const long got = ov_read(&vf, buffer, sizeof buffer, /*bigendianp=*/0, /*word=*/2, /*sgned=*/1, &section);
+    if (got == 0) break;
+    if (got == OV_HOLE) continue;  // a gap in the data: decoding resumes after it
+    if (got < 0) return Fail(error, "the OGG Vorbis stream is damaged (error " + std::to_string(got) + ")");
+    // A chained stream may change its format part way; one clip has one format.
+    const vorbis_info* now = ov_info(&vf, section);
+    if (!now || now->channels != channels || static_cast<int>(now->rate) != rate) {
+      return Fail(error, "the OGG Vorbis stream changes format part way");
+    }
+    const std::size_t samples = static_cast<std::size_t>(got) / sizeof(std::int16_t);
+    if ((out.size() + samples) / static_cast<std::size_t>(channels) > kMaxFrames) return Fail(error, "too long");
+    const std::size_t at = out.size();
+    out.resize(at + samples);
+    std::memcpy(out.data() + at, buffer, samples * sizeof(std::int16_t));
   }
-  out.assign(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels), 0);
-  std::size_t done = 0;  // frames
-  while (done < frames) {
-    const int want = static_cast<int>(std::min<std::uint64_t>(frames - done, 1 << 16));
-    const int got = stb_vorbis_get_samples_short_interleaved(
-        v, channels, out.data() + done * static_cast<std::size_t>(channels), want * channels);
-    if (got <= 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  stb_vorbis_close(v);
-  out.resize(done * static_cast<std::size_t>(channels));
-  if (done == 0) return Fail(error, "no audio in the stream");
+  out.resize(out.size() - out.size() % static_cast<std::size_t>(channels));
+  if (out.empty()) return Fail(error, "no audio in the stream");
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/content/asset_check.h"
 
+#include "engine/core/json_read.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -46,11 +48,13 @@ void AssetChecks::CheckFile(const std::string& resourcePath, std::vector<std::st
     return;
   }
   std::ifstream in(*located, std::ios::binary);
-  const json data = json::parse(in, nullptr, false);
-  if (data.is_discarded()) {
-    faults.push_back(file + ": not valid JSON");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const JsonRead read = ReadJson(text);
+  if (!read.ok()) {
+    faults.push_back(file + ": " + read.error);
     return;
   }
+  const json& data = read.value;
   const Entry* entry = nullptr;
   if (data.is_object() && data.contains("asset")) {
     if (!data["asset"].is_string()) {

@@ -1,5 +1,7 @@
 #include "engine/content/resources.h"
 
+#include "engine/core/json_read.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -93,13 +95,14 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view resourcePath)
     Log::Error("Resource not found: '" + std::string(resourcePath) + "'");
     return std::nullopt;
   }
-  auto parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  if (parsed.is_discarded()) {
-    Log::Error("Resource '" + std::string(resourcePath) + "' is not valid JSON");
+  JsonRead read =
+      ReadJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!read.ok()) {
+    Log::Error("Resource '" + std::string(resourcePath) + "' is " + read.error);
     return std::nullopt;
   }
-  cache.emplace(std::string(resourcePath), parsed);
-  return parsed;
+  cache.emplace(std::string(resourcePath), read.value);
+  return std::move(read.value);
 }
 
 void Resources::ClearCache() {

@@ -1,5 +1,6 @@
 #pragma once
-// Object templates and scene files: JSON object trees turned into detached scene objects.
+// Object templates and scene files: JSON object trees turned into detached scene objects (the
+// way back is TemplateWriter).
 //
 //   {
 //     "name": "Coin", "tag": "Untagged", "layer": 0, "active": true,
@@ -39,8 +40,6 @@ class TemplateLoader {
   static std::vector<std::unique_ptr<SceneObject>> BuildScene(const nlohmann::json& json,
                                                               const std::string& file,
                                                               std::vector<std::string>& errors);
-  // A tree back as template JSON (fields through their converters, references as paths).
-  static nlohmann::json Write(const SceneObject& root);
 
   // Layer names in content ("UI") are resolved through this, when set (the renderer owns names).
   static void SetLayerResolver(std::function<int(std::string_view)> resolver);

@@ -15,7 +15,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/type_info.h"
-#include "engine/schedule/routine.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 

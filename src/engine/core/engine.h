@@ -12,7 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/schedule/scheduler.h"
+#include "engine/core/scheduler.h"
 
 namespace engine {
 

@@ -12,6 +12,14 @@ namespace engine {
 
 class Object;
 
+// Dereferencing an empty Ref is a bug in the caller: checked builds stop there, naming the type.
+#if !defined(NDEBUG) || defined(SKYWHEEL_CHECKED)
+#define SKYWHEEL_CHECK_REFS 1
+#else
+#define SKYWHEEL_CHECK_REFS 0
+#endif
+[[noreturn]] void EmptyRefDereferenced(const char* function);
+
 struct Liveness {
   Object* object = nullptr;
 };
@@ -55,8 +63,8 @@ class Ref {
     if (!liveness_ || !liveness_->object) return nullptr;
     return static_cast<T*>(liveness_->object);
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& other) const { return get() == other.get(); }
   bool operator==(const T* other) const { return get() == other; }
@@ -74,6 +82,13 @@ class Ref {
   Object* rawObject() const { return liveness_ ? liveness_->object : nullptr; }
 
  private:
+  T* Checked() const {
+    T* object = get();
+#if SKYWHEEL_CHECK_REFS
+    if (!object) EmptyRefDereferenced(__PRETTY_FUNCTION__);  // the signature names T
+#endif
+    return object;
+  }
   std::shared_ptr<Liveness> liveness_;
 };
 

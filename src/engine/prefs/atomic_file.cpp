@@ -1,10 +1,13 @@
 #include "engine/prefs/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -106,13 +109,42 @@ void RemoveStaleTempFiles(const fs::path& path) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && it->is_regular_file(ec)) fs::remove(it->path(), ec);
+    if (name.rfind(prefix, 0) != 0 || !it->is_regular_file(ec)) continue;
+    // A live writer's temp file is its save in progress: leave it.
+    const std::string pidText = name.substr(prefix.size());
+    long pid = 0;
+    const auto parsed = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+    const bool named = parsed.ec == std::errc() && parsed.ptr == pidText.data() + pidText.size() && pid > 0;
+    if (named && pid == static_cast<long>(::getpid())) continue;
+    if (named && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+    fs::remove(it->path(), ec);
   }
+}
+
+FileLock FileLock::Acquire(const fs::path& path, std::string& error) {
+  const fs::path lockPath = fs::path(path.string() + ".lock");
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error = Describe(lockPath, "cannot open lock", errno);
+    return FileLock(-1);
+  }
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    error = Describe(lockPath, "cannot lock", errno);
+    ::close(fd);
+    return FileLock(-1);
+  }
+  return FileLock(fd);
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
 ReadStatus ReadWholeFile(const fs::path& path, std::size_t maxBytes, std::string& content,
                          std::string& error) {
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Non-blocking: opening a named pipe for reading would wait for a writer for ever.
+  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) {
     if (errno == ENOENT) return ReadStatus::Missing;
     error = Describe(path, "cannot open", errno);

@@ -14,11 +14,30 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& c
 
 // The prefix of the temporary files WriteFileAtomically leaves behind if it is killed.
 std::string AtomicTempPrefix(const std::filesystem::path& path);
-// Removes temporary files a killed writer of `path` left behind.
+// Removes temporary files a killed writer of `path` left behind: only those whose writing
+// process is gone (each temp file is named after its writer's process id).
 void RemoveStaleTempFiles(const std::filesystem::path& path);
 
+// An exclusive lock that writers of one file (the game, the command line) take around
+// read-merge-write, on "<file>.lock" beside it (flock: released when the holder dies).
+class FileLock {
+ public:
+  // Waits for the lock; an invalid lock (and `error`) when the lock file cannot be opened.
+  static FileLock Acquire(const std::filesystem::path& path, std::string& error);
+  FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileLock& operator=(FileLock&&) = delete;
+  FileLock(const FileLock&) = delete;
+  ~FileLock();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  explicit FileLock(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
 enum class ReadStatus { Ok, Missing, Failed };
-// Reads a whole file of at most `maxBytes`; a larger file is a failure.
+// Reads a whole regular file of at most `maxBytes`; a larger file, or anything but a regular file
+// (a folder, a named pipe, a device), is a failure. Never blocks on opening.
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& content,
                          std::string& error);
 

@@ -1,10 +1,5 @@
 #include "engine/prefs/prefs_folder.h"
 
-#if !defined(__EMSCRIPTEN__)
-#include <SDL_filesystem.h>
-#include <SDL_stdinc.h>
-#endif
-
 #include <cstdlib>
 #include <system_error>
 
@@ -13,35 +8,37 @@
 namespace engine {
 
 namespace {
-[[maybe_unused]] constexpr const char* kFolderName = "skywheel";  // unused in the browser
+constexpr const char* kFolderName = "skywheel";
+
+DataFolderProvider& Provider() {
+  static DataFolderProvider provider = nullptr;
+  return provider;
+}
+
+std::optional<std::filesystem::path> MakeFolder(std::filesystem::path folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return std::nullopt;
+  return folder;
+}
+
 }  // namespace
+
+void SetPlatformDataFolder(DataFolderProvider provider) { Provider() = provider; }
 
 std::optional<std::filesystem::path> DefaultPrefsFolder() {
 #if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
-  // An empty or relative XDG_DATA_HOME is invalid and must be ignored, but SDL takes it as it is
-  // (an empty one puts the folder at /skywheel).
+  // The XDG rule: $XDG_DATA_HOME/skywheel, or ~/.local/share/skywheel. An empty or relative
+  // XDG_DATA_HOME is invalid and ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  if (xdg && xdg[0] != '/') {
-    if (!home || home[0] != '/') return std::nullopt;
-    std::filesystem::path folder = std::filesystem::path(home) / ".local/share" / kFolderName;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return std::nullopt;
-    return folder;
-  }
-#endif
-#if defined(__EMSCRIPTEN__)
-  // The browser has no per-user folder of its own: the web platform mounts a persistent one and
-  // passes it as the override.
-  return std::nullopt;
+  if (xdg && xdg[0] == '/') return MakeFolder(std::filesystem::path(xdg) / kFolderName);
+  if (!home || home[0] != '/') return std::nullopt;
+  return MakeFolder(std::filesystem::path(home) / ".local/share" / kFolderName);
 #else
-  // Needs no SDL_Init; SDL creates the folder.
-  char* path = SDL_GetPrefPath("", kFolderName);
-  if (!path) return std::nullopt;
-  std::filesystem::path folder(path);
-  SDL_free(path);
-  return folder;
+  // Elsewhere the platform layer knows the folder (and creates it).
+  if (!Provider()) return std::nullopt;
+  return Provider()();
 #endif
 }
 

@@ -11,8 +11,12 @@
 namespace engine {
 
 // The platform's per-user data folder for the game (e.g. ~/.local/share/skywheel/); none when
-// the platform has no such folder.
+// the platform has no such folder. Desktop Unix follows the XDG rule here; other platforms ask
+// the provider the platform layer installed (engine/platform: InstallPlatformDataFolder).
 std::optional<std::filesystem::path> DefaultPrefsFolder();
+
+using DataFolderProvider = std::optional<std::filesystem::path> (*)();
+void SetPlatformDataFolder(DataFolderProvider provider);
 
 // The folder to use: `overrideFolder` when not empty, else the default. Nothing and `error`
 // when there is no folder at all.

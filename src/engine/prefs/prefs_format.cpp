@@ -1,5 +1,7 @@
 #include "engine/prefs/prefs_format.h"
 
+#include "engine/core/json_read.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -23,7 +25,10 @@ std::string FloatText(float value) {
   // Shortest text that reads back as the same float: 0.1f is written "0.1", not 0.10000000149.
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  std::string text(buffer, result.ptr);
+  // "-0" or "3" would read back as whole numbers (and -0 as 0): keep them floats.
+  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
 }
 
 std::string ValueText(const PrefsValue& value) {
@@ -175,26 +180,27 @@ std::string EncodePrefs(const PrefsEntries& entries) {
 
 PrefsDecoded DecodePrefs(std::string_view text) {
   PrefsDecoded result;
-  json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) {
-    result.error = "not valid JSON";
+  JsonRead read = ReadJson(text);
+  if (!read.ok()) {
+    result.error = read.error;
     return result;
   }
+  json doc = std::move(read.value);
   if (!doc.is_object()) {
     result.error = "not a JSON object";
     return result;
   }
   if (const auto format = doc.find("format"); format != doc.end() && *format != kFormat) {
-    result.error = "not a preference file (format " + format->dump() + ")";
+    result.error = "not a preference file (format " + JsonExcerpt(*format) + ")";
     return result;
   }
   if (const auto version = doc.find("version"); version != doc.end()) {
     if (!version->is_number_integer() || version->get<std::int64_t>() < 1) {
-      result.error = "bad version " + version->dump();
+      result.error = "bad version " + JsonExcerpt(*version);
       return result;
     }
     if (version->get<std::int64_t>() > kVersion) {
-      result.error = "written by a newer version of the game (version " + version->dump() + ")";
+      result.error = "written by a newer version of the game (version " + JsonExcerpt(*version) + ")";
       return result;
     }
   }

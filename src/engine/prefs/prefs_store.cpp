@@ -52,7 +52,14 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFolder(const fs::path& folder, const
     error = "the data folder '" + folder.string() + "' is not a folder";
     return nullptr;
   }
-  if (!options.readOnly) RemoveStaleTempFiles(store->path_);
+  // Another writer (the game, the command line) may be saving right now.
+  std::optional<FileLock> lock;
+  if (!options.readOnly) {
+    std::string lockError;
+    lock.emplace(FileLock::Acquire(store->path_, lockError));
+    if (!lock->held()) Log::Warning("preferences: " + lockError + "; saving without a lock");
+    RemoveStaleTempFiles(store->path_);
+  }
 
   std::string text;
   std::string readError;
@@ -149,6 +156,7 @@ bool PrefsStore::Set(std::string_view key, PrefsValue value) {
     // Writing the same value every frame must not rewrite the file every frame.
     if (SameValue(it->second, value)) return true;
     it->second = std::move(value);
+    touched_.insert(std::string(key));
     return MarkChanged();
   }
   if (!IsValidUtf8(key)) {
@@ -156,12 +164,14 @@ bool PrefsStore::Set(std::string_view key, PrefsValue value) {
     return false;
   }
   entries_.emplace(std::string(key), std::move(value));
+  touched_.insert(std::string(key));
   return MarkChanged();
 }
 
 bool PrefsStore::DeleteKey(std::string_view key) {
   const auto it = entries_.find(key);
   if (it == entries_.end()) return false;
+  touched_.insert(std::string(key));
   entries_.erase(it);
   MarkChanged();
   return true;
@@ -170,6 +180,8 @@ bool PrefsStore::DeleteKey(std::string_view key) {
 void PrefsStore::DeleteAll() {
   if (entries_.empty()) return;
   entries_.clear();
+  touched_.clear();
+  cleared_ = true;
   MarkChanged();
 }
 
@@ -186,7 +198,33 @@ bool PrefsStore::Flush() {
     Log::Error("preferences: '" + location() + "' is not writable; changes are kept in memory only");
     return false;
   }
-  const std::string text = EncodePrefs(entries_);
+  // Writers take turns; each lays its own changes over what is on disk now.
+  std::optional<FileLock> lock;
+  PrefsEntries merged;
+  bool merging = false;
+  if (fileBacked_) {
+    std::string lockError;
+    lock.emplace(FileLock::Acquire(path_, lockError));
+    if (!lock->held()) Log::Warning("preferences: " + lockError + "; saving without a lock");
+    std::string onDisk;
+    std::string readError;
+    if (lock->held() && ReadWholeFile(path_, kMaxFileBytes, onDisk, readError) == ReadStatus::Ok) {
+      PrefsDecoded decoded = DecodePrefs(onDisk);
+      // Only a whole file of ours is merged; anything else was reported and kept aside at open.
+      if (decoded.readable && decoded.problems.empty()) {
+        merging = true;
+        merged = cleared_ ? PrefsEntries{} : std::move(decoded.entries);
+        for (const auto& key : touched_) {
+          if (const auto mine = entries_.find(key); mine != entries_.end()) {
+            merged.insert_or_assign(key, mine->second);
+          } else if (const auto theirs = merged.find(key); theirs != merged.end()) {
+            merged.erase(theirs);
+          }
+        }
+      }
+    }
+  }
+  const std::string text = EncodePrefs(merging ? merged : entries_);
   if (text.size() > kMaxFileBytes) {
     // A file this store would refuse to read must never replace a good one.
     lastFlushFailed_ = true;
@@ -205,6 +243,9 @@ bool PrefsStore::Flush() {
     memory_->content = text;
     ++memory_->writes;
   }
+  if (merging) entries_ = std::move(merged);  // and now holds the other writers' changes too
+  touched_.clear();
+  cleared_ = false;
   dirty_ = false;
   lastFlushFailed_ = false;
   return true;

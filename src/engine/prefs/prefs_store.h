@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -61,7 +62,9 @@ class PrefsStore {
   void DeleteAll();
 
   // Writes the entries if anything changed since the last write. False (and an error logged) when
-  // the write failed; the changes stay pending.
+  // the write failed; the changes stay pending. A file store takes the writers' lock, lays the keys
+  // it changed over the file as it is now (another process may have saved since) and then holds
+  // the merged entries.
   bool Flush();
   // Flush() unless the last attempt failed and nothing changed since (no retry storm each frame).
   bool FlushIfChanged();
@@ -92,6 +95,10 @@ class PrefsStore {
   bool lastFlushFailed_ = false;
   bool readOnly_ = false;
   std::optional<std::filesystem::path> setAside_;
+  // What this store changed since its last write: only these are laid over the file on disk,
+  // so another writer's save in between is kept.
+  std::set<std::string, std::less<>> touched_;
+  bool cleared_ = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/static_reset.h"
 #include "engine/prefs/preferences.h"
+#include "engine/prefs/prefs_store.h"
 #include "game/data/prefs_util.h"
 
 namespace {
@@ -29,7 +30,16 @@ void PlayerDataManager::Load() {
   const std::string key = GetSaveKey();
   const std::string text = PrefsUtil::GetString(key, "");
   bool loaded = false;
-  if (!text.empty()) {
+  engine::PrefsStore* store = engine::Preferences::Store();
+  const engine::PrefsValue* stored = store ? store->Find(key) : nullptr;
+  if (stored && !std::holds_alternative<std::string>(*stored)) {
+    // An entry of another kind is no record either, and may still be someone's data: keep it as it is.
+    const std::string corruptKey = FreeCorruptKey(key);
+    const engine::PrefsType kind = engine::TypeOf(*stored);
+    store->Set(corruptKey, *stored);
+    engine::Log::Error("player data \"" + key + "\" is not a record (an entry of kind " + engine::ToString(kind) +
+                       "); kept it as \"" + corruptKey + "\" and starting a fresh record");
+  } else if (!text.empty()) {
     std::string error;
     if (auto record = PlayerTransaction::FromJson(text, error)) {
       if (record->currentStage < 1) {

@@ -1,5 +1,7 @@
 #include "game/data/player_transaction.h"
 
+#include "engine/core/json_read.h"
+
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -36,11 +38,12 @@ std::string PlayerTransaction::ToJson() const {
 }
 
 std::optional<PlayerTransaction> PlayerTransaction::FromJson(const std::string& text, std::string& error) {
-  const auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (j.is_discarded()) {
-    error = "not valid JSON";
+  const engine::JsonRead read = engine::ReadJson(text);
+  if (!read.ok()) {
+    error = read.error;
     return std::nullopt;
   }
+  const auto& j = read.value;
   if (!j.is_object()) {
     error = "not a JSON object";
     return std::nullopt;

@@ -8,6 +8,7 @@ extern "C" {
 #include <b64/cencode.h>
 }
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 
@@ -61,7 +62,10 @@ std::optional<N> ParseNumber(const std::string& text) {
   const std::string t = Trim(text);
   const char* begin = t.data();
   const char* end = begin + t.size();
-  if (begin != end && *begin == '+') ++begin;
+  if (begin != end && *begin == '+') {
+    ++begin;
+    if (begin != end && (*begin == '-' || *begin == '+')) return std::nullopt;  // "+-5" is no number
+  }
   N value{};
   const auto result = std::from_chars(begin, end, value);
   if (begin == end || result.ec != std::errc() || result.ptr != end) return std::nullopt;
@@ -80,12 +84,12 @@ std::optional<nlohmann::json> DecodeObject(const std::string& key, const std::st
     return std::nullopt;
   }
   const auto bytes = FromBase64(text);
-  auto value = nlohmann::json::from_cbor(bytes, /*strict=*/true, /*allow_exceptions=*/false);
-  if (value.is_discarded()) {
-    engine::Log::Error("PrefsUtility: \"" + key + "\" does not hold a serialised value");
+  engine::JsonRead read = engine::ReadCbor(bytes);
+  if (!read.ok()) {
+    engine::Log::Error("PrefsUtility: \"" + key + "\" does not hold a serialised value (" + read.error + ")");
     return std::nullopt;
   }
-  return value;
+  return std::move(read.value);
 }
 
 void LogConversionFailure(const std::string& key, const char* what) {
@@ -123,7 +127,7 @@ std::int32_t PrefsUtility::Load(const std::string& key, std::int32_t defaultValu
   const std::string text = LoadAndDecryptValue(key);
   if (text.empty()) return defaultValue;
   if (auto value = ParseNumber<std::int32_t>(text)) return *value;
-  engine::Log::Error("PrefsUtility: \"" + key + "\" holds \"" + text + "\", not a whole number");
+  engine::Log::Error("PrefsUtility: \"" + key + "\" holds " + engine::JsonExcerpt(text) + ", not a whole number");
   return defaultValue;
 }
 
@@ -131,7 +135,7 @@ float PrefsUtility::Load(const std::string& key, float defaultValue) {
   const std::string text = LoadAndDecryptValue(key);
   if (text.empty()) return defaultValue;
   if (auto value = ParseNumber<float>(text)) return *value;
-  engine::Log::Error("PrefsUtility: \"" + key + "\" holds \"" + text + "\", not a number");
+  engine::Log::Error("PrefsUtility: \"" + key + "\" holds " + engine::JsonExcerpt(text) + ", not a number");
   return defaultValue;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Game-wide subjects, all made together on first use. The run is wired by direct calls; these
-// exist for features that want to listen without being wired in.
+// exist for features that want to listen without being wired in. Every new engine (a launch, a
+// test) starts them without subscribers.
 #include <glm/glm.hpp>
 
 #include "brim/core/simple_subject.h"
 #include "engine/core/event.h"
+#include "engine/core/static_reset.h"
 
 class GameEvent {
  public:
@@ -24,6 +26,18 @@ class GameEvent {
   };
   static Subjects& Hub() {
     static Subjects subjects;
+    static const bool registered = [] {
+      // Cleared, not remade: references handed out stay valid.
+      engine::StaticResets::Add(&subjects, [] {
+        subjects.groundPointerDown.Clear();
+        subjects.start.Clear();
+        subjects.fail.Clear();
+        subjects.win.Clear();
+        subjects.onEarnCoin.Clear();
+      });
+      return true;
+    }();
+    (void)registered;
     return subjects;
   }
 };

@@ -9,7 +9,7 @@
 #include "engine/core/event.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/particle_system.h"
-#include "engine/schedule/routine.h"
+#include "engine/core/routine.h"
 #include "game/flow/game_states.h"
 
 class RoadController;

@@ -16,7 +16,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/schedule/routine.h"
+#include "engine/core/routine.h"
 
 class PlayerView;
 

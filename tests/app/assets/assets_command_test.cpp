@@ -12,6 +12,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class AssetsCommand : public testing::Test {
  protected:
@@ -50,6 +51,35 @@ TEST_F(AssetsCommand, ReportsEveryFaultAndFails) {
   EXPECT_THAT(err_, HasSubstr("Animations/Bad.json: /curves/0/property: "));
   EXPECT_THAT(out_, HasSubstr("3 files"));
   EXPECT_THAT(out_, HasSubstr("2 faults"));
+}
+
+TEST_F(AssetsCommand, DecodesEverySoundAndChecksTheSoundTable) {
+  const char* assets = std::getenv("SKYWHEEL_ASSETS");
+  ASSERT_NE(assets, nullptr);
+  std::ifstream coin(std::filesystem::path(assets) / "Sounds/Effects/Coin.ogg", std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(coin)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 200u);
+  std::string noise(3000, '\0');
+  unsigned state = 7;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+  Write("Sounds/Effects/Good.ogg", good);
+  Write("Sounds/Effects/Noise.ogg", noise);
+  Write("Sounds/Effects/OggNoise.ogg", "OggS" + noise);
+  Write("Sounds/Effects/Cut.ogg", good.substr(0, good.size() / 3));
+  Write("Sounds/SoundLocalAssets.json", R"({"musicLocalFiles": [],
+    "soundLocalFiles": [
+      {"audioName": "Coin", "audioClip": "Sounds/Effects/Good"},
+      {"audioName": "Coin", "audioClip": "Sounds/Effects/Good"},
+      {"audioName": "Gone", "audioClip": "Sounds/Effects/Nowhere"},
+      {"audioName": "Loud", "audioClip": "Sounds/Effects/Good", "volume": "max"}]})");
+  EXPECT_EQ(Run({"check", folder_.string()}), 1);
+  EXPECT_THAT(err_, Not(HasSubstr("Good.ogg")));
+  EXPECT_THAT(err_, HasSubstr("Sounds/Effects/Noise.ogg: cannot be decoded: neither OGG Vorbis nor WAV"));
+  EXPECT_THAT(err_, HasSubstr("Sounds/Effects/OggNoise.ogg: cannot be decoded: "));
+  EXPECT_THAT(err_, HasSubstr("Sounds/Effects/Cut.ogg: cannot be decoded: "));
+  EXPECT_THAT(err_, HasSubstr("Sounds/SoundLocalAssets.json: audioName 'Coin' is used twice"));
+  EXPECT_THAT(err_, HasSubstr("'Sounds/Effects/Nowhere'"));
+  EXPECT_THAT(err_, HasSubstr("soundLocalFiles[3].volume must be a number"));
 }
 
 TEST_F(AssetsCommand, PassesACleanFolder) {

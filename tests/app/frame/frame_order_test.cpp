@@ -22,7 +22,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/prefs/prefs_system.h"
 #include "engine/render/render_system.h"
-#include "engine/schedule/routine.h"
+#include "engine/core/routine.h"
 #include "engine/ui/ui_input.h"
 
 namespace {

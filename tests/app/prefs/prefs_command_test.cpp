@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/command_line.h"
 #include "app/commands.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
@@ -119,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCall{"IntEmpty", {"set", "keep", "int", ""}, "not a whole number"},
                       BadCall{"IntTooBig", {"set", "keep", "int", "2147483648"}, "not a whole number"},
                       BadCall{"IntTrailing", {"set", "keep", "int", "5 "}, "not a whole number"},
+                      BadCall{"IntTwoSigns", {"set", "keep", "int", "+-5"}, "not a whole number"},
                       BadCall{"FloatWithText", {"set", "keep", "float", "fast"}, "not a finite number"},
                       BadCall{"FloatOverflow", {"set", "keep", "float", "1e39"}, "not a finite number"},
                       BadCall{"FloatInfinite", {"set", "keep", "float", "inf"}, "not a finite number"},
@@ -135,6 +138,45 @@ TEST_F(PrefsCommandTest, NumbersAcceptTheirUsualForms) {
   EXPECT_EQ(store->GetInt("a"), std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(store->GetInt("b"), 7);
   EXPECT_EQ(store->GetFloat("c"), -2000.0f);
+}
+
+// Through the whole command line, where a leading '-' could be taken for an option.
+TEST_F(PrefsCommandTest, NegativeValuesAndDoubleDashPassTheCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    engine::PrefsValue stored;
+  };
+  const Case cases[] = {
+      {{"prefs", "set", "i", "int", "-5"}, std::int32_t{-5}},
+      {{"prefs", "set", "f", "float", "-2e3"}, -2000.0f},
+      {{"prefs", "set", "z", "float", "-0.0"}, -0.0f},
+      {{"prefs", "set", "d", "float", "-.5"}, -0.5f},
+      {{"--", "prefs", "set", "--s", "string", "-x"}, std::string("-x")},
+      {{"prefs", "set", "--", "t", "string", "--help"}, std::string("--help")},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words{"skywheel", "--data-dir", folder_.string()};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    ::testing::internal::CaptureStderr();
+    const int code = skywheel::RunCommandLine(static_cast<int>(argv.size()), argv.data());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << c.args.back() << ": " << err;
+  }
+  auto store = Store();
+  for (const auto& c : cases) {
+    const std::string& key = c.args[c.args.size() - 3];
+    ASSERT_NE(store->Find(key), nullptr) << key;
+    EXPECT_EQ(store->Find(key)->index(), c.stored.index()) << key;
+    if (const auto* f = std::get_if<float>(&c.stored)) {
+      EXPECT_EQ(std::signbit(store->GetFloat(key)), std::signbit(*f)) << key << ": the sign survives";
+      EXPECT_EQ(store->GetFloat(key), *f);
+    } else {
+      EXPECT_EQ(*store->Find(key), c.stored) << key;
+    }
+  }
+  EXPECT_EQ(Run({"get", "z"}).out.find("-0.0") != std::string::npos, true) << Run({"get", "z"}).out;
 }
 
 TEST_F(PrefsCommandTest, ReadingABadFileLeavesItWhereItIs) {

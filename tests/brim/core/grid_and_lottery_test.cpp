@@ -1,4 +1,5 @@
 // Grid coordinates and the weighted lottery.
+#include <limits>
 #include <map>
 #include <string>
 
@@ -58,8 +59,21 @@ TEST_F(Lottery, SeededDrawsRepeatAndFollowTheWeights) {
   for (auto& s : first) counts[s]++;
   EXPECT_NEAR(counts["heavy"] / 4000.0, 0.75, 0.03);
   EXPECT_EQ(tuples.front().second, "heavy");  // sorted in place, heaviest first
-  // Unseeded draws use the engine's shared generator.
-  EXPECT_EQ(Brim::Core::WeightedLottery::GetList(tuples, 10).size(), 10u);
+}
+
+TEST_F(Lottery, UnseededDrawsUseTheEnginesSharedGenerator) {
+  std::vector<std::pair<float, int>> tuples{{1.0f, 1}, {1.0f, 2}, {1.0f, 3}};
+  auto drawAfterSeed = [&](std::uint32_t seed) {
+    engine::Random::InitState(seed);
+    return Brim::Core::WeightedLottery::GetList(tuples, 40);
+  };
+  const auto a = drawAfterSeed(5);
+  EXPECT_EQ(drawAfterSeed(5), a) << "the engine's seed decides unseeded draws";
+  EXPECT_NE(drawAfterSeed(6), a);
+  engine::Random::InitState(5);
+  const float fresh = engine::Random::Value();
+  drawAfterSeed(5);
+  EXPECT_NE(engine::Random::Value(), fresh) << "drawing advanced the shared generator";
 }
 
 TEST_F(Lottery, EmptyZeroCountAndHopelessWeights) {
@@ -68,10 +82,45 @@ TEST_F(Lottery, EmptyZeroCountAndHopelessWeights) {
   EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "Lottery can't choose anything because tuples are empty."));
   std::vector<std::pair<float, int>> some{{2.0f, 1}};
   EXPECT_TRUE(Brim::Core::WeightedLottery::GetList(some, 0, 1).empty());
-  // No positive weight: refused instead of drawing for ever.
-  std::vector<std::pair<float, int>> hopeless{{0.0f, 1}, {-1.0f, 2}};
-  EXPECT_TRUE(Brim::Core::WeightedLottery::GetList(hopeless, 5, 1).empty());
-  EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 1);
+}
+
+TEST_F(Lottery, WeightTable) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    std::vector<float> weights;
+    const char* error;      // nullptr: draws succeed
+    int onlyItem;           // the item every draw gives, or -1
+  };
+  const Case cases[] = {
+      {{0.0f, -1.0f}, "no weight is positive", -1},    // refused instead of drawing for ever
+      {{-2.0f}, "no weight is positive", -1},
+      {{1.0f, -1.0f}, nullptr, 0},                      // the positive weight wins every draw
+      {{1.0f, -3.0f}, nullptr, 0},
+      {{inf, 1.0f}, "a weight is not a finite number", -1},
+      {{1.0f, nan}, "a weight is not a finite number", -1},
+      {{-inf, 1.0f}, "a weight is not a finite number", -1},
+      {{3e38f, 3e38f}, nullptr, -1},                    // a sum beyond float range still draws
+  };
+  for (const auto& c : cases) {
+    engine::Log::ClearCapture();
+    std::vector<std::pair<float, int>> tuples;
+    for (std::size_t i = 0; i < c.weights.size(); ++i) tuples.push_back({c.weights[i], static_cast<int>(i)});
+    for (int seed : {-1, 3}) {
+      auto drawn = Brim::Core::WeightedLottery::GetList(tuples, 20, seed);
+      SCOPED_TRACE(testing::Message() << "weights[0]=" << c.weights[0] << " seed=" << seed);
+      if (c.error) {
+        EXPECT_TRUE(drawn.empty());
+        EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, c.error));
+        continue;
+      }
+      EXPECT_EQ(drawn.size(), 20u);
+      EXPECT_EQ(engine::Log::Count(engine::LogLevel::Error), 0);
+      if (c.onlyItem >= 0) {
+        EXPECT_EQ(drawn, std::vector<int>(20, c.onlyItem));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // SimpleSubject, Ticker and Waiter on the engine's interval timers.
+#include <memory>
 #include <vector>
 
 #include "brim/core/simple_subject.h"
 #include "brim/core/ticker.h"
 #include "brim/core/waiter.h"
+#include "engine/core/engine.h"
 #include "support/test_world.h"
 
 namespace {
@@ -40,6 +42,24 @@ TEST_F(Timers, TickerTicksOncePerPeriodUntilDisposed) {
   ticker.Dispose();
   StepSeconds(2);
   EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(Timers, DroppedTickerUnschedulesItsTimer) {
+  auto& scheduler = engine::Engine::Current().scheduler();
+  const auto before = scheduler.timerCount();
+  {
+    Ticker ticker(0.5f);
+    EXPECT_EQ(scheduler.timerCount(), before + 1);
+  }
+  EXPECT_EQ(scheduler.timerCount(), before);
+}
+
+TEST_F(Timers, WaiterNobodyHoldsStillCompletes) {
+  int completed = 0;
+  std::make_unique<Waiter>([&] { ++completed; }, nullptr, 3, 1.0f).reset();
+  StepSeconds(0.5);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(engine::Engine::Current().scheduler().timerCount(), 0u);  // and stopped itself
 }
 
 TEST_F(Timers, WaiterReportsProgressAndCompletesOnceOnTheLastTick) {

@@ -381,7 +381,8 @@ TEST_F(SoundManagerTest, MusicStartedAsASceneLoadsSurvivesIt) {
 // Plays a sound as it goes, like a stage object that says goodbye.
 class PlaysOnDestroy : public engine::Behaviour {
  public:
-  void OnDestroy() override { SoundManager::PlayLocalSound("Coin"); }
+  void OnDestroy() override { results.push_back(SoundManager::PlayLocalSound("Coin")); }
+  static inline std::vector<std::int32_t> results;
 };
 
 TEST_F(SoundManagerTest, SoundsRequestedDuringShutdownAreDropped) {
@@ -392,9 +393,13 @@ TEST_F(SoundManagerTest, SoundsRequestedDuringShutdownAreDropped) {
   auto& after = engine::CreateObject("After");
   after.AddComponent<PlaysOnDestroy>();
   engine::KeepAcrossSceneLoads(after);
+  PlaysOnDestroy::results.clear();
   // Whichever goes after the service finds no scene to recreate it in.
   engine_.reset();
-  SUCCEED();
+  const auto& r = PlaysOnDestroy::results;
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(std::count(r.begin(), r.end(), -1), 1) << "the request after the service went is dropped";
+  EXPECT_EQ(SoundManager::Instance(), nullptr) << "no service is recreated during shutdown";
 }
 
 TEST_F(SoundManagerTest, ANewLaunchStartsOver) {

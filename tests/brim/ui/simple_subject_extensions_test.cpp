@@ -44,11 +44,20 @@ TEST_F(ButtonSubjects, SubjectStopsWithTheButtonsObject) {
   EXPECT_EQ(heard, 1) << "the click during destruction no longer reaches the subject";
 }
 
-TEST_F(ButtonSubjects, DroppedSubjectIsSafe) {
-  auto& button = engine::CreateObject("Button").AddComponent<engine::Button>();
-  SimpleSubjectExtensions::OnClickAsSimpleSubject(button).reset();
-  button.Click();  // nobody holds the subject any more
-  SUCCEED();
+TEST_F(ButtonSubjects, DroppedSubjectHearsClicksUntilTheButtonGoes) {
+  auto& object = engine::CreateObject("Button");
+  auto& button = object.AddComponent<engine::Button>();
+  int heard = 0;
+  // Nobody keeps the subject: the link lives as long as the button's object.
+  auto sub = SimpleSubjectExtensions::OnClickAsSimpleSubject(button)->Subscribe([&] { ++heard; });
+  std::weak_ptr<Brim::Core::SimpleSubject> watch = SimpleSubjectExtensions::OnClickAsSimpleSubject(button);
+  button.Click();
+  button.Click();
+  EXPECT_EQ(heard, 2);
+  EXPECT_FALSE(watch.expired());
+  engine::Destroy(&object);
+  StepFrames(1);
+  EXPECT_TRUE(watch.expired()) << "the subject is freed with its button";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class TheaterTest : public brim_testing::ToolkitWorld {
   void SetUp() override {
     ToolkitWorld::SetUp();
     engine::TypeRegistry::Register<FakePausable>();
+    Brim::Core::Helper::Theater::UsePauseComponent<FakePausable>();
     engine::TypeRegistry::Register<Marker>();
     UseScratchAssets();
     WriteAsset("Prefabs/Stage", R"({"name": "Stage", "components": [{"type": "TheaterTestMarker"}]})");

@@ -40,7 +40,7 @@ TEST_F(AssetCheck, ReportsEveryFaultOfEveryFile) {
                   "Prefabs/Bad.json: /children/0/tag: expected a text",
                   "Prefabs/Bad.json: /components/0/type: unknown component type 'Missing'",
                   "Scenes/Main.json: /objects/0/template: template 'Prefabs/Gone' couldn't be loaded",
-                  "Materials/Bent.json: /shader: expected a shader name", "Data/Broken.json: not valid JSON",
+                  "Materials/Bent.json: /shader: expected a shader name", "Data/Broken.json: not valid JSON (parse error at line 1, column 6: syntax error while parsing array - unexpected end of input; expected ']')",
                   "Data/Kind.json: /asset: unknown asset kind 'Teapot'"));
 }
 

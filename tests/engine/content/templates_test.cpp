@@ -1,5 +1,6 @@
 // Templates and scene files from JSON: building, references, instantiation, faults with their
 // JSON paths, and writing a tree back.
+#include "engine/content/template_writer.h"
 #include "engine/content/templates.h"
 
 #include <gmock/gmock.h>
@@ -174,12 +175,12 @@ TEST_F(Templates, WritingATreeAndReadingItBackGivesTheSameTree) {
   assets.Write("Sounds/Table.json", R"({})");
   const SceneObject* proto = engine::Resources::LoadTemplate("Prefabs/Rider");
   ASSERT_NE(proto, nullptr);
-  const nlohmann::json written = engine::TemplateLoader::Write(*proto);
+  const nlohmann::json written = engine::TemplateWriter::Write(*proto);
   std::vector<std::string> errors;
   auto rebuilt = engine::TemplateLoader::Build(written, "written.json", errors);
   ASSERT_NE(rebuilt, nullptr) << testing::PrintToString(errors);
   // Generated meshes have no path to write, so they come back empty; everything else matches.
-  nlohmann::json again = engine::TemplateLoader::Write(*rebuilt);
+  nlohmann::json again = engine::TemplateWriter::Write(*rebuilt);
   EXPECT_EQ(again, written);
   const auto* rig = rebuilt->GetComponent<Rig>();
   EXPECT_EQ(rig->target.get(), &rebuilt->FindChild("Wheel/Pedal")->transform());
@@ -263,6 +264,20 @@ TEST_F(Templates, EveryFaultOfAFileIsCollected) {
   EXPECT_THAT(errors, testing::ElementsAre("F.json: /components/0/type: unknown component type 'Nope'",
                                            "F.json: /components/1/count: expected a whole number",
                                            "F.json: /components/1/speed: expected a number"));
+}
+
+TEST_F(Templates, DeepFilesAreRefusedBeforeAnythingWalksThem) {
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += R"({"children": [)";
+  deep += "{}";
+  for (int i = 0; i < 20000; ++i) deep += "]}";
+  assets.Write("Prefabs/Deep.json", deep);
+  assets.Write("Scenes/Deep.json", R"({"objects": [)" + deep + "]}");
+  EXPECT_EQ(engine::Resources::LoadTemplate("Prefabs/Deep"), nullptr);
+  EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "Resource 'Prefabs/Deep' is nested deeper than 128 levels"));
+  engine::InstallSceneFiles(engine().scenes());
+  EXPECT_FALSE(engine().scenes().LoadNow("Deep"));
+  EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "Resource 'Scenes/Deep' is nested deeper than 128 levels"));
 }
 
 TEST_F(Templates, AMissingTemplateIsReportedByName) {

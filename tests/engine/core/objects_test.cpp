@@ -110,6 +110,22 @@ TEST_F(World, InstantiateCopiesFieldsAndPointsInnerReferencesAtTheCopy) {
   EXPECT_EQ(a.target.get(), &wheel);  // the original is untouched
 }
 
+using RefDeathTest = World;
+
+TEST_F(RefDeathTest, DereferencingAnEmptyRefStopsCheckedBuildsNamingTheType) {
+#if SKYWHEEL_CHECK_REFS
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto& object = engine::CreateObject("Gone");
+  engine::Ref<engine::Transform> ref(&object.transform());
+  engine::DestroyImmediate(&object);
+  EXPECT_DEATH((void)ref->position(), "empty Ref<engine::Transform>");
+  engine::Ref<SceneObject> never;
+  EXPECT_DEATH((void)(*never).name(), "empty Ref<engine::SceneObject>");
+#else
+  GTEST_SKIP() << "release builds do not check";
+#endif
+}
+
 TEST_F(World, ScenesLoadByNameAtEndOfFrameAndKeepSurvivors) {
   std::vector<std::string> loaded;
   engine().scenes().Register("Splash", [](engine::Scene& s) { s.CreateObject("logo"); });

@@ -34,6 +34,7 @@ TEST_P(UnreadablePrefsFile, IsKeptAsideAndTheStoreStartsEmpty) {
   EXPECT_EQ(prefs_testing::ReadFile(*store->setAside()), content);
   EXPECT_EQ(store->setAside()->parent_path(), folder.path());
   EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, (folder / "prefs.json").string()));
+  for (const auto& entry : engine::Log::Captured()) EXPECT_LT(entry.message.size(), 1000u) << "foreign values in short";
 
   // The store works on, and the kept copy survives the next save.
   store->SetInt("coins", 3);
@@ -57,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NumberOverflow", "{\"entries\": {\"a\": {\"type\": \"float\", \"value\": 1e999}}}"},
         BadFile{"HugeNumberLiteral", "{\"entries\": " + std::string(5000, '9') + "}"},
         BadFile{"DeepNesting", "{\"entries\": {\"a\": " + Deep(100000) + "}"},
+        BadFile{"DeepFormat", "{\"format\": " + Deep(50000) + ", \"entries\": {}}"},
+        BadFile{"DeepVersion", "{\"version\": [" + Deep(50000) + "], \"entries\": {}}"},
+        BadFile{"LongFormat", "{\"format\": \"" + std::string(1 << 20, 'x') + "\", \"entries\": {}}"},
         BadFile{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -137,8 +141,9 @@ TEST(PrefsBadFile, RepeatedCorruptionNeverOverwritesAnEarlierCopy) {
     ASSERT_TRUE(PrefsStore::OpenFolder(folder.path(), {}, error)->setAside());
   }
   std::vector<std::string> kept;
-  for (const auto& name : prefs_testing::FileNames(folder.path()))
-    kept.push_back(prefs_testing::ReadFile(folder / name));
+  for (const auto& name : prefs_testing::FileNames(folder.path())) {
+    if (name != "prefs.json.lock") kept.push_back(prefs_testing::ReadFile(folder / name));
+  }
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"bad 0", "bad 1", "bad 2"}));
 }

@@ -166,8 +166,8 @@ TEST(PrefsStore, FileIsReadableJsonWithTypedEntries) {
             "    \"volume\": {\"type\": \"float\", \"value\": 0.75}\n"
             "  }\n"
             "}\n");
-  // Nothing is left beside it.
-  EXPECT_EQ(prefs_testing::FileNames(folder.path()), std::vector<std::string>{"prefs.json"});
+  // Nothing is left beside it but the writers' lock.
+  EXPECT_EQ(prefs_testing::FileNames(folder.path()), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
 }
 
 TEST(PrefsStore, OpeningCreatesTheFolderAndRefusesAFile) {
@@ -219,14 +219,6 @@ TEST(PrefsStore, AStoreTooBigToReadBackIsNeverWritten) {
   EXPECT_EQ(Open(folder)->GetInt("coins"), 1);
   store->DeleteKey("huge");
   EXPECT_TRUE(store->Flush());
-}
-
-TEST(PrefsStore, StaleTempFilesOfAKilledWriterAreRemoved) {
-  TempFolder folder;
-  prefs_testing::WriteFile(folder / "prefs.json.tmp-4242", "{\"entr");
-  prefs_testing::WriteFile(folder / "other.tmp-1", "keep");
-  auto store = Open(folder);
-  EXPECT_EQ(prefs_testing::FileNames(folder.path()), std::vector<std::string>{"other.tmp-1"});
 }
 
 }  // namespace

@@ -107,11 +107,24 @@ TEST_F(Effects, ConfettiWithOnePlaceUsesItEveryTime) {
 }
 
 TEST_F(Effects, ConfettiShuffleIsAPermutation) {
-  auto rig = MakeConfetti(2, 6);
-  StepTo(2.5);
-  std::set<engine::Transform*> after;
-  for (auto& p : rig.controller->positions) after.insert(p.get());
-  EXPECT_EQ(after.size(), 6u);
+  auto rig = MakeConfetti(2, 6);  // a cycle of two bursts: reshuffled every 1.2 s
+  std::vector<engine::Transform*> original;
+  for (auto& p : rig.controller->positions) original.push_back(p.get());
+  const std::set<engine::Transform*> everyPlace(original.begin(), original.end());
+  std::set<std::vector<engine::Transform*>> orders;
+  std::set<engine::Transform*> firsts;
+  const int cycles = 30;
+  for (int k = 0; k < cycles; ++k) {
+    StepTo(2.1 + 1.2 * k);
+    std::vector<engine::Transform*> now;
+    for (auto& p : rig.controller->positions) now.push_back(p.get());
+    ASSERT_EQ(std::set<engine::Transform*>(now.begin(), now.end()), everyPlace) << "cycle " << k;
+    orders.insert(now);
+    firsts.insert(now.front());
+  }
+  EXPECT_FALSE(orders.count(original) == 1 && orders.size() == 1) << "the shuffle moved nothing";
+  EXPECT_GE(orders.size(), static_cast<std::size_t>(cycles - 3)) << "a new order nearly every cycle";
+  EXPECT_EQ(firsts, everyPlace) << "every place comes first at some point";
 }
 
 TEST_F(Effects, ConfettiWithoutPlacesWarnsInsteadOfSpinning) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/prefs/preferences.h"
+#include "engine/prefs/prefs_store.h"
 #include "support/test_world.h"
 
 namespace {
@@ -127,6 +128,26 @@ INSTANTIATE_TEST_SUITE_P(Table, CorruptPlayerData,
                                            "{\"currentStage\":99999999999}",
                                            "{\"numberOfCoins\":-2147483649}", "{\"numberOfCoins\":null}",
                                            "{\"noAds\":1}", "{\"noAds\":\"true\"}"));
+
+TEST_F(PlayerDataTest, AnEntryOfAnotherKindIsKeptAsideAsItIs) {
+  struct Case {
+    engine::PrefsValue stored;
+    const char* kind;
+  };
+  const Case cases[] = {{std::int32_t{42}, "int"}, {2.5f, "float"}};
+  for (const auto& c : cases) {
+    Preferences::DeleteAll();
+    engine::Log::ClearCapture();
+    Preferences::Store()->Set("PlayerData", c.stored);
+    PlayerDataManagerReference::StartRealMode();
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(Preferences::GetString("PlayerData"), kFresh);
+    ASSERT_NE(Preferences::Store()->Find("PlayerData.corrupt"), nullptr);
+    EXPECT_EQ(*Preferences::Store()->Find("PlayerData.corrupt"), c.stored);
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "PlayerData.corrupt"));
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, c.kind));
+  }
+}
 
 TEST_F(PlayerDataTest, ASecondCorruptionKeepsTheFirstCopy) {
   Preferences::SetString("PlayerData", "first");

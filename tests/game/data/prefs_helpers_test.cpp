@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PrefsUtilityNumbers,
                                            NumberText{"2147483647", true, 2147483647},
                                            NumberText{"2147483648", false, 0}, NumberText{"1.5", false, 0},
                                            NumberText{"1,5", false, 0}, NumberText{"ten", false, 0},
-                                           NumberText{"--1", false, 0}));
+                                           NumberText{"--1", false, 0}, NumberText{"+-5", false, 0},
+                                           NumberText{"++5", false, 0}, NumberText{"+", false, 0}));
 
 TEST_F(PrefsHelpers, PrefsUtilityFloatTextThatIsNotANumberGivesTheDefault) {
   Preferences::SetString("f", "fast");

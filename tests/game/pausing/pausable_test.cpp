@@ -24,6 +24,7 @@ class PausableTest : public testing_support::TestWorld {
   void SetUp() override {
     TestWorld::SetUp();
     engine::TypeRegistry::Register<Pausable>();
+    Brim::Core::Helper::Theater::UsePauseComponent<Pausable>();
     stage = &engine::CreateObject("Stage");
     pausable = &stage->AddComponent<Pausable>();
   }

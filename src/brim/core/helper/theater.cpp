@@ -15,11 +15,10 @@ engine::SceneObject& Theater::SetUpTheater() {
   if (engine::SceneObject* root = theater.get()) return *root;
   engine::StaticResets::Add(&theater, [] { theater.reset(); });
   engine::SceneObject& root = engine::CreateObject(kRootName);
-  const engine::TypeInfo* type = engine::TypeRegistry::Find(kPauseComponentType);
-  if (type && type->create) {
-    root.AddComponent(type->create(), *type);
+  if (pauseMaker_) {
+    pauseMaker_(root);
   } else {
-    engine::Log::Error(std::string("Theater: no component type ") + kPauseComponentType + " is registered");
+    engine::Log::Error("Theater: no pause component was handed in (Theater::UsePauseComponent)");
   }
   theater = &root;
   return root;

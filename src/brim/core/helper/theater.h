@@ -12,8 +12,13 @@ namespace Brim::Core::Helper {
 class Theater {
  public:
   static constexpr const char* kRootName = "Theater";
-  // The registered component type put on the root to pause it.
-  static constexpr const char* kPauseComponentType = "Pausable";
+
+  // The component the root carries to pause what it holds: the game's own, handed in at start
+  // (the toolkit knows only the switch it implements).
+  template <class T>
+  static void UsePauseComponent() {
+    pauseMaker_ = [](engine::SceneObject& root) -> IPauseSwitch* { return &root.AddComponent<T>(); };
+  }
 
   static engine::Ref<engine::SceneObject> theater;
 
@@ -36,6 +41,8 @@ class Theater {
   static IPauseSwitch* pauseSwitch();
 
  private:
+  using PauseMaker = IPauseSwitch* (*)(engine::SceneObject& root);
+  static inline PauseMaker pauseMaker_ = nullptr;
   static engine::SceneObject& InstantiateUnderRoot(const std::string& path,
                                                    const std::string& missingMessage);
 };

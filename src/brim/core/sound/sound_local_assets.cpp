@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/asset_check.h"
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
 
@@ -78,6 +79,29 @@ std::optional<SoundLocalAssets> SoundLocalAssets::Load(std::string_view resource
   auto json = engine::Resources::LoadJson(resourcePath);  // logs a malformed file itself
   if (!json) return std::nullopt;
   return FromJson(*json, resourcePath);
+}
+
+void SoundLocalAssets::RegisterAssetCheck() {
+  engine::AssetChecks::Register(
+      "SoundTable", "Sounds",
+      [](const std::string& resourcePath, const nlohmann::json& data, std::vector<std::string>& faults) {
+        // The table reports through the log as it reads (a clip that will not load included).
+        const std::size_t before = engine::Log::Captured().size();
+        const SoundLocalAssets table = FromJson(data, resourcePath + ".json");
+        const auto& log = engine::Log::Captured();
+        for (std::size_t i = before; i < log.size(); ++i) {
+          if (log[i].level == engine::LogLevel::Error) faults.push_back(log[i].message);
+        }
+        for (const auto* list : {&table.musicLocalFiles, &table.soundLocalFiles}) {
+          std::vector<std::string> names;  // music and sounds are looked up apart
+          for (const auto& file : *list) {
+            if (std::find(names.begin(), names.end(), file.audioName) != names.end()) {
+              faults.push_back(resourcePath + ".json: audioName '" + file.audioName + "' is used twice");
+            }
+            names.push_back(file.audioName);
+          }
+        }
+      });
 }
 
 }  // namespace Brim::Core::Sound

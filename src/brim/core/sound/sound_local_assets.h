@@ -36,6 +36,10 @@ class SoundLocalAssets {
   // caller decides which paths to try).
   static std::optional<SoundLocalAssets> Load(std::string_view resourcePath);
 
+  // `assets check` reads JSON files under Sounds/ as sound tables: every problem FromJson reports,
+  // and every clip that cannot be loaded, is a fault.
+  static void RegisterAssetCheck();
+
   std::vector<AudioFile> musicLocalFiles;
   std::vector<AudioFile> soundLocalFiles;
 };

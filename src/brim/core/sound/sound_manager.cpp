@@ -274,7 +274,8 @@ std::int32_t SoundManager::PrepareUISound(const engine::AudioClipPtr& clip, floa
 std::int32_t SoundManager::PrepareAudio(AudioType audioType, const engine::AudioClipPtr& clip, float volume,
                                         bool loop, bool persist, float fadeInSeconds, float fadeOutSeconds,
                                         engine::Transform* sourceTransform) {
-  Instance();
+  // No service (the engine is tearing its scenes down): the request is dropped.
+  if (!Instance()) return -1;
   auto& s = State();
   if (!clip) engine::Log::Error("[Lumo Sound Manager] Audio clip is null");
   const bool ignoreDuplicates = audioType == AudioType::Music   ? s.ignoreDuplicateMusic
@@ -295,6 +296,7 @@ std::int32_t SoundManager::PlayAudio(AudioType audioType, const engine::AudioCli
                                      float currentMusicfadeOutSeconds, engine::Transform* sourceTransform) {
   const std::int32_t id =
       PrepareAudio(audioType, clip, volume, loop, persist, fadeInSeconds, fadeOutSeconds, sourceTransform);
+  if (id < 0) return id;
   auto& s = State();
   Audio* audio = nullptr;
   if (audioType == AudioType::Music) {

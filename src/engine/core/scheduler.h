@@ -7,7 +7,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/schedule/routine.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 
@@ -35,6 +35,8 @@ class Scheduler {
   Disposable Interval(double periodSeconds, std::function<void()> tick, bool realTime = false);
   // Calls `action` once after `delaySeconds`.
   Disposable After(double delaySeconds, std::function<void()> action, bool realTime = false);
+  // Interval and delayed-call timers not yet disposed or finished.
+  std::size_t timerCount() const;
 
   // Step 5 of the frame.
   void Run(const TimeState& time);

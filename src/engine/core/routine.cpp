@@ -1,4 +1,4 @@
-#include "engine/schedule/routine.h"
+#include "engine/core/routine.h"
 
 #include "engine/core/engine.h"
 

@@ -11,7 +11,7 @@
 // A routine runs at once up to its first wait, then resumes once per frame after OnUpdate when
 // its wait is over. It belongs to the behaviour that started it and dies with it (and stops when
 // that behaviour's object is deactivated). Awaiting another Routine runs it to its end first.
-#include "engine/schedule/coroutine_compat.h"
+#include "engine/core/coroutine_compat.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "engine/schedule/scheduler.h"
+#include "engine/core/scheduler.h"
 
 #include <algorithm>
 #include <exception>
@@ -136,6 +136,10 @@ bool Scheduler::IsRunning(RoutineHandle handle) const {
 
 std::size_t Scheduler::routineCount() const {
   return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto* e) { return !e->done; }));
+}
+
+std::size_t Scheduler::timerCount() const {
+  return static_cast<std::size_t>(std::count_if(timers_.begin(), timers_.end(), [](auto* e) { return !*e->cancelled; }));
 }
 
 bool Scheduler::Due(const RoutineEntry& entry, const TimeState& time) const {
