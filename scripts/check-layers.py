@@ -21,7 +21,9 @@ ALLOWED = {
     "engine": {"engine"},
 }
 SDL_FOLDERS = {"engine/platform", "engine/input"}
-COROUTINE_HEADER = "engine/core/routine.h"
+# The compatibility header brings in <coroutine> (or the web toolchain's experimental one);
+# only routine.h includes it.
+COROUTINE_HEADER = "engine/core/coroutine_compat.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
