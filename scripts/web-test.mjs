@@ -65,7 +65,7 @@ const profile = await mkdtemp(join(tmpdir(), 'skywheel-chromium-'));
 const browser = spawn(browserPath, [
   '--headless=new', '--no-sandbox', '--disable-gpu-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
   '--ignore-gpu-blocklist', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
-  '--autoplay-policy=user-gesture-required', '--mute-audio', `--user-data-dir=${profile}`,
+  '--autoplay-policy=document-user-activation-required', '--mute-audio', `--user-data-dir=${profile}`,
   '--remote-debugging-port=0', `--window-size=${width},${height}`, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
 let cleanedUp = false;
 async function cleanup() {
@@ -158,7 +158,7 @@ async function pictureStats(base64) {
       for (let i = 0; i < d.length; i += 4 * 7) { const v = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2]; seen.add(v);
         const l = 0.3 * d[i] + 0.59 * d[i + 1] + 0.11 * d[i + 2]; sum += l; sum2 += l * l; n++; }
       const mean = sum / n; return { colours: seen.size, stddev: Math.sqrt(Math.max(0, sum2 / n - mean * mean)) }; };
-    ok({ width: img.width, height: img.height, whole: band(0, 1), top: band(0, 0.12) }); };
+    ok({ width: img.width, height: img.height, whole: band(0, 1), top: band(0, 0.12), world: band(0.3, 0.95) }); };
     img.src = 'data:image/png;base64,${base64}'; })`);
 }
 
@@ -245,6 +245,21 @@ try {
     const resumed = !(await probe('')).paused;
     if (!paused || !resumed) fail(`blur/focus did not pause and resume (paused ${paused}, resumed ${resumed})`);
     log('blur pauses, focus resumes');
+    // Turned sideways the page becomes a portrait column; upright again, the whole screen.
+    const fitted = async (w, h) => {
+      await page('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: dpr, mobile: true });
+      return waitFor(`the canvas to follow ${w}x${h}`, async () => {
+        const c = await evaluate('({ w: canvas.width, h: canvas.height, cw: canvas.clientWidth, ch: canvas.clientHeight })');
+        const p = await probe('');
+        const wantCw = Math.min(w, Math.floor(h * 3 / 4));
+        const ok = Math.abs(c.cw - wantCw) <= 1 && c.ch === h && c.w === Math.round(c.cw * dpr) &&
+          c.h === Math.round(c.ch * dpr) && p.screen[0] === c.w && p.screen[1] === c.h;
+        return ok ? `${c.cw}x${c.ch} (screen ${p.screen.join('x')})` : null;
+      }, 15000);
+    };
+    const sideways = await fitted(height, width);
+    const upright = await fitted(width, height);
+    log(`resizes: sideways ${sideways}, upright again ${upright}`);
   }
 
   await mkdir(outDir, { recursive: true });
@@ -252,14 +267,21 @@ try {
   const shotPath = join(outDir, `web-${sizeTag}.png`);
   await writeFile(shotPath, Buffer.from(shot.data, 'base64'));
   const stats = await pictureStats(shot.data);
-  log(`screenshot ${shotPath} (${stats.width}x${stats.height}, ${stats.whole.colours} colours, top band ${stats.top.colours})`);
-  await writeFile(join(outDir, `console-${sizeTag}.txt`), consoleLines.join('\n') + '\n');
+  log(`screenshot ${shotPath} (${stats.width}x${stats.height}, ${stats.whole.colours} colours; bar band ` +
+    `${stats.top.colours}, world ${stats.world.colours} colours spread ${stats.world.stddev.toFixed(1)})`);
+  if (!shotOnly) await writeFile(join(outDir, `console-${sizeTag}.txt`), consoleLines.join('\n') + '\n');
 
   if (!shotOnly) {
     if (report.riderMoved < 0.5) fail(`the rider did not move (${report.riderMoved} m)`);
     if (!bar.found || !bar.active) fail('the run did not start: no in-game bar ("UIMainGame")');
     if (stats.whole.colours < 16 || stats.whole.stddev < 4) fail('the screenshot is one flat colour');
     if (stats.top.colours < 4) fail('nothing drawn in the in-game bar at the top');
+    // The 3D world below the bar: the road, the rider and the towers, not a blank screen.
+    if (stats.world.colours < 64 || stats.world.stddev < 8) {
+      fail(`the world below the bar is blank (${stats.world.colours} colours, spread ${stats.world.stddev.toFixed(1)})`);
+    }
+    // The browser runs with the phones' rule (no sound before a gesture): silent, then on.
+    if (audioBefore === 'running') fail('sound started before any touch');
     if (audioAfter !== 'none' && audioAfter !== 'running') fail(`sound did not start on the first touch (${audioAfter})`);
     if (errors.length) fail(`errors in the page: ${errors.join(' | ')}`);
   }
@@ -280,6 +302,20 @@ try {
       if (again[n] !== stored[n]) fail(`"${n}" is not the same after a reload`);
     }
     log(`preferences kept across a reload: ${names.join(', ')}`);
+    // A damaged store in IndexedDB: the game starts fresh and keeps the damaged file aside.
+    const garbage = '{"format": "skywheel-prefs", "version": 1, "entries": [tru';
+    await evaluate(`new Promise((ok) => { FS.writeFile('/persist/skywheel/prefs.json', ${JSON.stringify(garbage)});
+      FS.syncfs(false, () => ok(true)); })`);
+    errors.length = 0;
+    await page('Page.reload', { ignoreCache: true });
+    await waitFor('the first frame with a damaged store', () => evaluate('window.Module && Module.skywheel && Module.skywheel.firstFrameMs'), 60000);
+    const damaged = await readStore();
+    const kept = Object.keys(damaged).filter((n) => n !== 'prefs.json' && damaged[n] === garbage);
+    if (kept.length === 0) fail('the damaged store was not kept aside');
+    if (damaged['prefs.json'] === garbage) fail('the damaged store is still in use');
+    const unexpected = errors.filter((e) => !/preferences/i.test(e));
+    if (unexpected.length) fail(`errors after the reload: ${unexpected.join(' | ')}`);
+    log(`a damaged store is kept aside as ${kept.join(', ')} and the game starts fresh`);
   }
   console.log(`web-test: PASS ${sizeTag}@${dpr}x: first frame ${report.firstFrameMs} ms, ${report.fps} frames/s, ` +
     `rider moved ${report.riderMoved} m`);

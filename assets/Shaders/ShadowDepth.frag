@@ -1,2 +1,3 @@
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+// Depth only: the map has no colour buffer, and a shader that writes nothing lets the rasteriser
+// skip shading altogether.
+void main() {}

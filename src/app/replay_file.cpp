@@ -386,6 +386,10 @@ std::optional<ReplayFile> ReplayFile::Decode(const std::string& bytes, std::stri
   }
   if (!r.U32(frames)) return truncated("its frame count");
   // Each frame takes at least three bytes: a count that cannot fit is damage, not a reason to allocate.
+  if (frames > kMaxFrames) {
+    error = "the file has more frames than a recording holds (" + std::to_string(frames) + ")";
+    return std::nullopt;
+  }
   if (frames > r.left() / 3) return truncated("its frame list");
   file.frames.resize(frames);
   for (std::uint32_t i = 0; i < frames; ++i) {
@@ -401,8 +405,10 @@ std::optional<ReplayFile> ReplayFile::Decode(const std::string& bytes, std::stri
 int FuzzReplayFile(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   // Random bytes almost never carry a right checksum: most inputs get one, so the checks past it
-  // are reached; those with a first byte of 0xFF are read as they are.
-  if (bytes.empty() || static_cast<unsigned char>(bytes[0]) != 0xFF) {
+  // are reached; after a first byte of 0xFF the rest is read as it is (a whole file).
+  if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
+    bytes.erase(0, 1);
+  } else {
     Writer w;
     w.bytes = std::move(bytes);
     w.Raw(kEnd, sizeof kEnd);

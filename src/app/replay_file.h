@@ -47,7 +47,9 @@ struct ReplayHeader {
 
 struct ReplayFile {
   static constexpr std::uint32_t kVersion = 1;
-  static constexpr std::size_t kMaxBytes = 256u << 20;
+  static constexpr std::size_t kMaxBytes = 64u << 20;
+  // Nine hours at 60 frames a second; bounds what a file can make a reader allocate.
+  static constexpr std::size_t kMaxFrames = 2'000'000;
   static constexpr std::size_t kMaxTouches = 32;
   static constexpr std::size_t kMaxKeys = 64;
 

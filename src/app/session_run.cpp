@@ -50,13 +50,13 @@ ReplayFrame CaptureFrame(engine::Engine& e, std::optional<double> step, bool pau
     f.width = lastW = engine::Screen::width();
     f.height = lastH = engine::Screen::height();
   }
-  const auto& input = engine::GetInputSystem();
-  for (const auto& t : input.touches()) f.touches.push_back({t.fingerId, t.phase, t.position.x, t.position.y});
+  const auto* input = e.GetSystem<engine::InputSystem>();
+  if (!input) return f;
+  for (const auto& t : input->touches()) f.touches.push_back({t.fingerId, t.phase, t.position.x, t.position.y});
   ForEachKeyCode([&](int k) {
-    if (input.GetKeyDown(k)) f.keysDown.push_back(k);
-    if (input.GetKeyUp(k)) f.keysUp.push_back(k);
+    if (input->GetKeyDown(k)) f.keysDown.push_back(k);
+    if (input->GetKeyUp(k)) f.keysUp.push_back(k);
   });
-  (void)e;
   return f;
 }
 
@@ -139,6 +139,7 @@ int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
       SaveStatus::ExpectStoredOnDisk(true);
     }
     ReplayFile recording;
+    bool recordingFull = false;
     if (!play.record.empty()) {
       auto& h = recording.header;
       h.seed = options.seed;
@@ -185,13 +186,22 @@ int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
       if (bot) bot->BeforeFrame(e);
       e.Frame(step ? *step : -1.0);
       if (bot) bot->AfterFrame(e);
-      if (!play.record.empty()) recording.frames.push_back(CaptureFrame(e, window ? step : std::nullopt, paused, lastW, lastH));
+      if (!play.record.empty()) {
+        if (recording.frames.size() < ReplayFile::kMaxFrames) {
+          recording.frames.push_back(CaptureFrame(e, window ? step : std::nullopt, paused, lastW, lastH));
+        } else if (recording.frames.size() == ReplayFile::kMaxFrames && !recordingFull) {
+          recordingFull = true;
+          std::fprintf(stderr, "skywheel: the recording is full (%zu frames); the rest of the run is not recorded\n",
+                       ReplayFile::kMaxFrames);
+        }
+      }
       ++frames;
       if (window) {
         window->Swap();
-        // Without vsync, hold the frame rate (a windowed replay: its recorded pace) instead of
-        // spinning the CPU; the next frame's step measures from here.
-        if (!window->vsync() || replay) {
+        // Hold the frame rate (a windowed replay: its recorded pace) instead of spinning the CPU:
+        // an offscreen window's swap does not wait even with vsync. With a real vsync the wait is
+        // nothing.
+        {
           const int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
           const double want = replay ? (step ? *step : eo.frameStep) : 1.0 / fps;
           const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
@@ -238,7 +248,8 @@ int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
       }
     }
     if (!play.record.empty()) {
-      recording.digest = value;
+      // A recording that filled up cannot replay the whole run: it carries no digest to match.
+      recording.digest = recordingFull ? 0 : value;
       std::string error;
       if (!recording.Save(play.record, error)) return Fail(2, "cannot write the recording: " + error);
       std::printf("recorded %d frames to %s\n", frames, play.record.c_str());

@@ -16,6 +16,7 @@
 #include "game/flow/game_status.h"
 #include "game/flow/gameplay_constant.h"
 #include "game/flow/stage_types.h"
+#include "game/gui/save_notice.h"
 #include "game/gui/screen_types.h"
 
 void RegisterGameTypes() {
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
   RegisterStageTypes();
   RegisterCourseTypes();
   RegisterScreenTypes();
+  engine::TypeRegistry::Register<SaveNotice>();
   RegisterAdsTypes();
   engine::TypeRegistry::Register<PostProcessHeightFog>();
   engine::TypeRegistry::Register<ConfettiController>();

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -29,13 +30,17 @@ struct RideFigures {
   int exits = 0;
   float travelled = 0;
   bool lostRoad = false;  // no surface under the wheel at some frame
-  // Where it happened, to find the fault on the road: the largest height error, the first exit.
+  // Where it happened, to find the fault on the road: the largest height error, each exit.
   glm::vec3 worstAt{0.0f};
-  glm::vec3 firstExitAt{0.0f};
+  std::vector<glm::vec3> exitsAt;
 };
 
 struct RideOptions {
   float radius = 0.5f;
+  // A capsule this long (caps included) lying across the road instead of a sphere; 0 = a sphere.
+  // Its axle is held level and square to the road, as a frame holds a wheel's, so it suits
+  // straight roads along z.
+  float capsuleLength = 0.0f;
   float speed = 20.0f;
   int frames = 240;        // frames measured
   int settleFrames = 10;   // frames ridden before measuring (the wheel spins up)
@@ -73,9 +78,17 @@ inline RideFigures RideWheel(engine::Engine& engine, const RideOptions& o) {
   engine::SceneObject& wheel = engine::CreateObject("Wheel");
   wheel.SetLayer(engine::kIgnoreRaycastLayer);
   wheel.transform().SetPosition(start);
-  wheel.AddComponent<engine::SphereCollider>().radius = o.radius;
+  if (o.capsuleLength > 0) {
+    auto& capsule = wheel.AddComponent<engine::CapsuleCollider>();
+    capsule.radius = o.radius;
+    capsule.height = o.capsuleLength;
+    capsule.direction = 0;
+  } else {
+    wheel.AddComponent<engine::SphereCollider>().radius = o.radius;
+  }
   auto& body = wheel.AddComponent<engine::RigidBody>();
   body.SetMaxAngularVelocity(200.0f);
+  if (o.capsuleLength > 0) body.SetConstraints(engine::kFreezeRotationY | engine::kFreezeRotationZ);
   auto& counter = wheel.AddComponent<RideContactCounter>();
   const glm::vec3 from = start;
   const bool landing = o.drop > 0;
@@ -94,7 +107,7 @@ inline RideFigures RideWheel(engine::Engine& engine, const RideOptions& o) {
     engine.StepFrames(1);
     const bool grounded = !counter.touching.empty();
     if (grounded != wasGrounded) ++(grounded ? out.enters : out.exits);
-    if (!grounded && wasGrounded && out.exits == 1) out.firstExitAt = wheel.transform().position();
+    if (!grounded && wasGrounded) out.exitsAt.push_back(wheel.transform().position());
     wasGrounded = grounded;
     if (frame < o.settleFrames) continue;
     const glm::vec3 q = wheel.transform().position();

@@ -24,9 +24,11 @@ OUT = os.path.join(ROOT, "Prefabs", "Course", "Roads")
 FINISH_Z = 450.0       # local z of the finish module: road length 500
 SLAB = 1.2             # thickness of the road slab under its top surface
 RAIL_H = 0.9
-SAMPLES = 32           # spline samples per segment
+SAMPLES = 8            # spline samples per segment (nodes are 12 apart)
 TYPICAL_SPEED = 20.0   # units/s a player holds on average (cap 35); for the time estimate
 ROAD_WIDTH = 8.0
+NODE_SPACING = 12.0     # spline nodes along the rounded centre line
+MAX_RADIUS = 70.0       # the widest arc a corner is rounded with
 RAIL_BOX = 4.0          # length of the boxes a railing collides with
 
 
@@ -42,29 +44,148 @@ def r2v(v): return [r2(c) for c in v]
 
 
 class Curve:
-    """Nodes (x, y, z, heading in degrees from +z towards +x or None, slope dy/dh or None)."""
+    """A road's centre line from the designer's waypoints (x, y, z, ...): the polyline through
+    them with every corner rounded by the widest arc that fits (so no bend is tighter than the
+    waypoints allow), heights eased between waypoints, then laid as spline nodes every
+    NODE_SPACING units with tangents along the line. Consecutive waypoints at the same x run
+    straight along +z between their bends."""
 
     def __init__(self, nodes):
-        self.nodes = []
-        n = len(nodes)
-        for i, (x, y, z, heading, slope) in enumerate(nodes):
-            prev = nodes[max(i - 1, 0)]
-            nxt = nodes[min(i + 1, n - 1)]
-            if heading is None:
-                heading = math.degrees(math.atan2(nxt[0] - prev[0], nxt[2] - prev[2]))
-            h_prev = math.hypot(x - prev[0], z - prev[2]) if i > 0 else 1e9
-            h_next = math.hypot(nxt[0] - x, nxt[2] - z) if i < n - 1 else 1e9
-            if slope is None:
-                # Level at both ends and on the last stretch, where the goal stands.
-                if i == 0 or i >= n - 2:
-                    slope = 0.0
+        pts = [(x, z) for x, y, z, _, _ in nodes]
+        ys = [y for _, y, _, _, _ in nodes]
+        n = len(pts)
+        # Fillets: at each interior waypoint, the arc's tangent length and radius.
+        seg = [math.hypot(pts[i + 1][0] - pts[i][0], pts[i + 1][1] - pts[i][1]) for i in range(n - 1)]
+        self.min_radius = 1e9
+        path = []  # dense (x, z) points along the rounded line, with the waypoint index passed
+        corners = []
+        for i in range(1, n - 1):
+            ux, uz = (pts[i][0] - pts[i - 1][0]) / seg[i - 1], (pts[i][1] - pts[i - 1][1]) / seg[i - 1]
+            wx, wz = (pts[i + 1][0] - pts[i][0]) / seg[i], (pts[i + 1][1] - pts[i][1]) / seg[i]
+            cross = ux * wz - uz * wx
+            dot = max(-1.0, min(1.0, ux * wx + uz * wz))
+            theta = math.acos(dot)
+            if theta < 1e-4:
+                corners.append(None)
+                continue
+            room_a = seg[i - 1] * self._share(nodes, i - 1, n)
+            room_b = seg[i] * self._share(nodes, i, n)
+            t = min(room_a, room_b)
+            radius = min(MAX_RADIUS, t / math.tan(theta / 2))
+            t = radius * math.tan(theta / 2)
+            self.min_radius = min(self.min_radius, radius)
+            if radius < 18 and os.environ.get("ROADS_DEBUG"):
+                print("  tight corner at waypoint %d %s: %.0f deg, radius %.1f" % (i, nodes[i][:3], math.degrees(theta), radius))
+            corners.append((t, radius, (ux, uz), (wx, wz), 1 if cross < 0 else -1))
+        corners = [None] + corners + [None]
+        # Walk: straight from (after the previous fillet) to (before this fillet), then the arc.
+        cur = pts[0]
+        path.append((cur[0], cur[1], 0))
+        for i in range(1, n):
+            c = corners[i] if i < n - 1 else None
+            end = pts[i]
+            if c:
+                t, radius, u, w, side = c
+                end = (pts[i][0] - u[0] * t, pts[i][1] - u[1] * t)
+            self._line(path, cur, end, i - 1)
+            cur = end
+            if c:
+                t, radius, u, w, side = c
+                # Centre to the side of the turn.
+                nx, nz = (-u[1], u[0]) if side < 0 else (u[1], -u[0])
+                cx, cz = cur[0] + nx * radius, cur[1] + nz * radius
+                a0 = math.atan2(cur[0] - cx, cur[1] - cz)
+                exit_pt = (pts[i][0] + w[0] * t, pts[i][1] + w[1] * t)
+                a1 = math.atan2(exit_pt[0] - cx, exit_pt[1] - cz)
+                da = (a1 - a0 + math.pi) % (2 * math.pi) - math.pi
+                steps = max(2, int(abs(da) * radius))
+                for k in range(1, steps + 1):
+                    ang = a0 + da * k / steps
+                    path.append((cx + math.sin(ang) * radius, cz + math.cos(ang) * radius, i - 0.5))
+                cur = exit_pt
+        # Distance along the rounded line, and the waypoints' distances (by their nearest point).
+        dist = [0.0]
+        for k in range(1, len(path)):
+            dist.append(dist[-1] + math.hypot(path[k][0] - path[k - 1][0], path[k][1] - path[k - 1][1]))
+        total = dist[-1]
+        wd = []
+        for i, (x, z) in enumerate(pts):
+            best = min(range(len(path)), key=lambda k: (path[k][0] - x) ** 2 + (path[k][1] - z) ** 2)
+            wd.append(dist[best] if 0 < i < n - 1 else (0.0 if i == 0 else total))
+        # Heights: a cubic through the waypoints' heights, level at both ends and on the last stretch.
+        slopes = []
+        for i in range(n):
+            if i == 0 or i >= n - 2:
+                slopes.append(0.0)
+            else:
+                a = (ys[i] - ys[i - 1]) / max(wd[i] - wd[i - 1], 1e-6)
+                b2 = (ys[i + 1] - ys[i]) / max(wd[i + 1] - wd[i], 1e-6)
+                slopes.append(0.0 if a * b2 <= 0 else 2 * a * b2 / (a + b2))
+
+        def height(d):
+            for i in range(n - 1):
+                if d <= wd[i + 1] or i == n - 2:
+                    h = max(wd[i + 1] - wd[i], 1e-6)
+                    t = max(0.0, min(1.0, (d - wd[i]) / h))
+                    h00, h10 = 2 * t ** 3 - 3 * t ** 2 + 1, t ** 3 - 2 * t ** 2 + t
+                    h01, h11 = -2 * t ** 3 + 3 * t ** 2, t ** 3 - t ** 2
+                    return (h00 * ys[i] + h10 * h * slopes[i] + h01 * ys[i + 1] + h11 * h * slopes[i + 1],
+                            (6 * t * t - 6 * t) / h * ys[i] + (3 * t * t - 4 * t + 1) * slopes[i]
+                            + (-6 * t * t + 6 * t) / h * ys[i + 1] + (3 * t * t - 2 * t) * slopes[i + 1])
+            return ys[-1], 0.0
+
+        def at(d):
+            lo, hi = 0, len(dist) - 1
+            while hi - lo > 1:
+                mid = (lo + hi) // 2
+                if dist[mid] < d:
+                    lo = mid
                 else:
-                    slope = (nxt[1] - prev[1]) / max(h_prev + h_next, 1e-6)
-            handle = 0.38 * min(h_prev, h_next)
-            rad = math.radians(heading)
-            d = [math.sin(rad), slope, math.cos(rad)]
-            direction = [x + d[0] * handle, y + d[1] * handle, z + d[2] * handle]
-            self.nodes.append(([x, y, z], direction))
+                    hi = mid
+            span = max(dist[hi] - dist[lo], 1e-9)
+            t = (d - dist[lo]) / span
+            x = path[lo][0] + (path[hi][0] - path[lo][0]) * t
+            z = path[lo][1] + (path[hi][1] - path[lo][1]) * t
+            hx, hz = (path[hi][0] - path[lo][0]) / span, (path[hi][1] - path[lo][1]) / span
+            return x, z, hx, hz
+
+        count = max(2, int(round(total / NODE_SPACING)))
+        self.nodes = []
+        for k in range(count + 1):
+            d = total * k / count
+            x, z, hx, hz = at(d)
+            if k == 0 or k == count:
+                hx, hz = 0.0, 1.0
+            y, dy = height(d)
+            handle = total / count / 3.0
+            pos = [x, y, z]
+            self.nodes.append((pos, [x + hx * handle, y + dy * handle, z + hz * handle]))
+        # Ends exactly where the chain needs them.
+        self.nodes[0] = ([0.0, ys[0], 0.0], [0.0, ys[0], total / count / 3.0])
+        fz = pts[-1][1]
+        self.nodes[-1] = ([0.0, ys[-1], fz], [0.0, ys[-1], fz + total / count / 3.0])
+        self._build_table()
+
+    @staticmethod
+    def _share(nodes, i, n):
+        """How much of the leg from waypoint i to i + 1 one corner's arc may take: little of a
+        straight (two waypoints heading +z at one x) and of the legs leaving the root and reaching
+        the finish, half of any other."""
+        a, b = nodes[i], nodes[i + 1]
+        straight = a[3] == 0 and b[3] == 0 and a[0] == b[0]
+        if i == 0 or i == n - 2:
+            return 0.2 if straight else 0.6
+        return 0.25 if straight else 0.5
+
+    @staticmethod
+    def _line(path, a, b, index):
+        length = math.hypot(b[0] - a[0], b[1] - a[1])
+        steps = max(1, int(length))
+        for k in range(1, steps + 1):
+            t = k / steps
+            path.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, index))
+
+    def _build_table(self):
         self.table = []  # (distance, position, tangent)
         dist = 0.0
         last = None
@@ -73,7 +194,7 @@ class Curve:
             p3, o3 = self.nodes[i + 1]
             p1 = o0
             p2 = v_sub(v_mul(p3, 2), o3)
-            steps = 400
+            steps = 60
             for k in range(steps + (1 if i == len(self.nodes) - 2 else 0)):
                 t = k / steps
                 u = 1 - t
@@ -442,7 +563,7 @@ def roads():
              [N(0, 0, 0, 0), N(0, 0, 40, 0), N(80, 1, 105), N(95, 2, 170, 0), N(95, 2, 215, 0),
               N(10, 2, 265), N(-85, 1, 310), N(-75, 1, 365), N(0, 0, 412, 0), N(0, 0, FINISH_Z, 0)])
     r.coin_line(12, 6).coin_arc(r_(r, 100), 8).coin_line(r_(r, 176), 6).coin_arc(r_(r, 280), 7, amplitude=-2.5)
-    r.flag(r_(r, 172)).obstacle("hammer", r_(r, 200)).obstacle("spikes", r_(r, 425))
+    r.flag(r_(r, 172)).obstacle("hammer", r_(r, 184)).obstacle("spikes", r_(r, 196))
     r.balloon(r_(r, 90), 1).balloon(r_(r, 320), -1)
     out.append(r)
 
@@ -454,7 +575,7 @@ def roads():
     r.coin_hop(30, 7).coin_line(r_(r, 128), 6).coin_arc(r_(r, 200), 8, amplitude=3)
     r.coin_line(r_(r, 312), 7)
     r.flag(r_(r, 122)).flag(r_(r, 305))
-    r.obstacle("hammer", r_(r, 318)).obstacle("hammer", r_(r, 338), delay=1.0)
+    r.obstacle("hammer", r_(r, 320)).obstacle("hammer", r_(r, 333), delay=1.0)
     r.balloon(60, -1).balloon(r_(r, 230), 1)
     out.append(r)
 
@@ -466,9 +587,9 @@ def roads():
     r.coin_line(10, 6).coin_arc(r_(r, 60), 8, amplitude=3).coin_line(r_(r, 152), 5)
     r.coin_arc(r_(r, 215), 8, amplitude=-3).coin_line(r_(r, 300), 6)
     r.flag(r_(r, 118)).flag(r_(r, 243))
-    r.obstacle("spikes", r_(r, 128)).obstacle("spikes", r_(r, 140), delay=0.8)
-    r.obstacle("spikes", r_(r, 252)).obstacle("hammer", r_(r, 266), delay=0.5)
-    r.obstacle("spikes", r_(r, 420), delay=0.4)
+    r.obstacle("spikes", r_(r, 112)).obstacle("spikes", r_(r, 123), delay=0.8)
+    r.obstacle("spikes", r_(r, 134), delay=0.4)
+    r.obstacle("spikes", r_(r, 237)).obstacle("hammer", r_(r, 250), delay=0.5)
     r.balloon(r_(r, 100), 1).balloon(r_(r, 240), -1).balloon(r_(r, 360), 1)
     out.append(r)
 
@@ -477,28 +598,28 @@ def roads():
              [N(0, 0, 0, 0), N(0, 0, 25, 0), N(-80, 4, 80), N(-50, 6, 125, 0), N(-50, 6, 215, 0),
               N(20, 5, 250), N(7.5, 4, 275, 0), N(7.5, 4, 335, 0), N(-60, 4, 380), N(0, 2, 418, 0),
               N(0, 2, FINISH_Z, 0)])
-    r.piece(r_(r, 277), "normal").piece(r_(r, 333), "wide")
+    r.piece(r_(r, 289), "normal").piece(r_(r, 319), "wide")
     r.coin_arc(20, 8).coin_line(r_(r, 128), 8, spacing=9).coin_line(r_(r, 340), 6)
     r.coin_arc(r_(r, 390), 6, amplitude=-2.5)
     r.flag(r_(r, 127)).flag(r_(r, 270))
-    for z, delay in [(140, 0), (160, 1.0), (180, 2.0), (198, 0.5)]:
+    for z, delay in [(151, 0), (162, 1.0), (173, 2.0), (184, 0.5)]:
         r.obstacle("mace", r_(r, z), delay=delay)
-    r.block_row(r_(r, 285), 4, spacing=13)
+    r.block_row(r_(r, 293), 3, spacing=10)
     r.balloon(r_(r, 100), -1).balloon(r_(r, 300), -1)
     out.append(r)
 
     # 5. Narrow bridges over the void, mixed with spike traps and hammers, climbing.
     r = Road(5, "Tightrope Climb", "narrow bridges without railings, climbing; spikes and hammers",
              [N(0, 0, 0, 0), N(0, 0, 40, 0), N(0, 6, 110, 0), N(80, 10, 170), N(80, 14, 210, 0),
-              N(80, 16, 260, 0), N(-70, 18, 330), N(-40, 20, 360, 0), N(-40, 20, 392, 0),
-              N(0, 20, 422, 0), N(0, 20, FINISH_Z, 0)])
+              N(80, 16, 260, 0), N(-70, 18, 330), N(-40, 20, 352, 0), N(-40, 20, 382, 0),
+              N(0, 20, 410, 0), N(0, 20, FINISH_Z, 0)])
     r.piece(r_(r, 48), "normal").piece(r_(r, 104), "narrow").piece(r_(r, 224), "normal")
     r.piece(r_(r, 258), "narrow")  # the second bridge, after a settling stretch
     r.coin_line(52, 10, spacing=5).coin_arc(r_(r, 150), 7, amplitude=2.5).coin_line(r_(r, 214), 9, spacing=5)
     r.coin_arc(r_(r, 300), 7, amplitude=-2.5)
     r.flag(r_(r, 44)).flag(r_(r, 205)).flag(r_(r, 358))
-    r.obstacle("spikes", r_(r, 75)).obstacle("hammer", r_(r, 366), delay=0.6)
-    r.obstacle("spikes", r_(r, 378), delay=1.2).obstacle("spikes", r_(r, 388), delay=0.3)
+    r.obstacle("spikes", r_(r, 75)).obstacle("hammer", r_(r, 362), delay=0.6)
+    r.obstacle("spikes", r_(r, 371), delay=1.2)
     r.buoy(r_(r, 28), 0)
     r.balloon(r_(r, 80), -1).balloon(r_(r, 230), 1)
     out.append(r)
@@ -508,13 +629,12 @@ def roads():
              [N(0, 0, 0, 0), N(0, 0, 30, 0), N(80, -6, 90), N(-70, -12, 160), N(75, -18, 230),
               N(7.5, -22, 280, 0), N(7.5, -22, 340, 0), N(-30, -22, 380), N(0, -22, 415, 0),
               N(0, -22, FINISH_Z, 0)])
-    r.piece(r_(r, 282), "normal").piece(r_(r, 338), "wide")
+    r.piece(r_(r, 298), "normal").piece(r_(r, 324), "wide")
     r.coin_arc(15, 8).coin_arc(r_(r, 110), 8, amplitude=-3).coin_line(r_(r, 200), 6)
     r.coin_line(r_(r, 345), 8)
     r.flag(r_(r, 160)).flag(r_(r, 278))
     r.buoy(r_(r, 60), -1.5).buoy(r_(r, 130), 1.5).buoy(r_(r, 200), -1.5).buoy(r_(r, 250), 1.5)
-    r.block_row(r_(r, 290), 4, spacing=12)
-    r.obstacle("hammer", r_(r, 420), delay=0.7)
+    r.block_row(r_(r, 301), 3, spacing=9)
     r.balloon(r_(r, 100), 1).balloon(r_(r, 210), -1).balloon(r_(r, 330), -1)
     out.append(r)
 
@@ -523,15 +643,15 @@ def roads():
              [N(0, 0, 0, 0), N(0, 0, 60, 0), N(75, 2, 105), N(70, 4, 140, 0), N(70, 4, 185, 0),
               N(-65, 6, 230), N(7.5, 8, 268, 0), N(7.5, 8, 322, 0), N(-70, 12, 365), N(0, 16, 412, 0),
               N(0, 16, FINISH_Z, 0)])
-    r.piece(r_(r, 270), "normal").piece(r_(r, 320), "wide")
+    r.piece(r_(r, 284), "normal").piece(r_(r, 306), "wide")
     r.coin_line(10, 5).coin_arc(r_(r, 90), 6).coin_line(r_(r, 188), 6).coin_arc(r_(r, 330), 8, amplitude=3)
     r.coin_hop(r_(r, 395), 6)
     r.flag(r_(r, 62)).flag(r_(r, 138)).flag(r_(r, 325))
-    r.obstacle("mace", r_(r, 20)).obstacle("mace", r_(r, 40), delay=1.5)
-    r.obstacle("hammer", r_(r, 148)).obstacle("spikes", r_(r, 161), delay=0.5)
-    r.obstacle("hammer", r_(r, 175), delay=1.0)
-    r.block_row(r_(r, 276), 4, spacing=11)
-    r.obstacle("spikes", r_(r, 418)).obstacle("spikes", r_(r, 426), delay=0.5)
+    r.obstacle("mace", r_(r, 16)).obstacle("spikes", r_(r, 27), delay=0.5)
+    r.obstacle("mace", r_(r, 38), delay=1.5)
+    r.obstacle("hammer", r_(r, 151)).obstacle("spikes", r_(r, 159), delay=0.5)
+    r.obstacle("hammer", r_(r, 167), delay=1.0)
+    r.block_row(r_(r, 287), 3, spacing=8.5)
     r.balloon(r_(r, 120), -1).balloon(r_(r, 250), 1)
     out.append(r)
 
@@ -543,7 +663,7 @@ def roads():
     r.coin_line(r_(r, 290), 8, spacing=5).coin_hop(r_(r, 350), 8)
     r.flag(r_(r, 120)).flag(r_(r, 283))
     r.obstacle("mace", r_(r, 300)).obstacle("mace", r_(r, 318), delay=2.0)
-    r.obstacle("hammer", r_(r, 420), delay=0.3)
+    r.obstacle("hammer", r_(r, 362), delay=0.3)
     r.balloon(r_(r, 60), -1).balloon(r_(r, 200), 1).balloon(r_(r, 270), -1)
     out.append(r)
     return out

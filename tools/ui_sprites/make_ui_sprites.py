@@ -120,7 +120,10 @@ def hexc(s, a=1.0):
     return (int(s[0:2], 16) / 255, int(s[2:4], 16) / 255, int(s[4:6], 16) / 255, a)
 
 
-def rounded(name, w, h, r):
+def rounded(name, w, h, r, scale=1):
+    """A rounded rectangle for an element of w x h; big panels are drawn at a fraction of that
+    (`scale`): stretched back up their corners stay soft, and they take a quarter of the memory."""
+    w, h, r = int(w * scale), int(h * scale), r * scale
     c = Canvas(w, h)
     c.draw(round_rect(w / 2, h / 2, w / 2 - 1, h / 2 - 1, r), WHITE)
     c.save(name)
@@ -130,19 +133,16 @@ def shapes():
     c = Canvas(256, 256)
     c.draw(circle(128, 128, 126), WHITE)
     c.save("Circle")
-    c = Canvas(256, 256)
-    c.draw(ring(128, 128, 116, 10), WHITE)
-    c.save("Ring")
     # Rounded rectangles at the aspect of the elements that use them (sprites stretch whole).
     rounded("Pill_720x200", 720, 200, 100)
     rounded("Pill_600x150", 600, 150, 75)
+    rounded("Pill_700x150", 700, 150, 75)
     rounded("Pill_520x140", 520, 140, 70)
     rounded("Pill_380x120", 380, 120, 60)
     rounded("Pill_320x140", 320, 140, 70)
     rounded("Pill_760x40", 760, 40, 20)
-    rounded("Panel_900x1040", 900, 1040, 64)
-    rounded("Panel_840x620", 840, 620, 56)
-    rounded("Panel_940x120", 940, 120, 40)
+    rounded("Panel_900x1040", 900, 1040, 64, 0.5)
+    rounded("Panel_840x620", 840, 620, 56, 0.5)
 
 
 def coin():
@@ -227,18 +227,18 @@ def banner():
 
 
 def rays():
-    size = 512
+    size = 256
     c = Canvas(size, size)
     cx = cy = size / 2
     for i in range(12):
         a0 = i * math.pi / 6
         a1 = a0 + math.pi / 14
-        c.draw(polygon([(cx, cy), (cx + 300 * math.cos(a0), cy + 300 * math.sin(a0)),
-                        (cx + 300 * math.cos(a1), cy + 300 * math.sin(a1))]), (1, 1, 1, 1))
+        c.draw(polygon([(cx, cy), (cx + 150 * math.cos(a0), cy + 150 * math.sin(a0)),
+                        (cx + 150 * math.cos(a1), cy + 150 * math.sin(a1))]), (1, 1, 1, 1))
     # Fade towards the edge.
     for y in range(size):
         for x in range(size):
-            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) / 256
+            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) / 128
             c.px[y * size + x][3] *= max(0.0, 1 - d) ** 1.5
     c.save("Rays")
 
@@ -291,7 +291,6 @@ if __name__ == "__main__":
     banner()
     rays()
     gradient("SkyGradient", hexc("#4aa3df"), hexc("#bfe6ff"))
-    gradient("ShadeGradient", (0.05, 0.08, 0.16, 0.0), (0.05, 0.08, 0.16, 0.65))
     finger()
     arrow()
     flag()

@@ -3,6 +3,10 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <memory>
 #include <string>
 
@@ -11,7 +15,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/screen.h"
 #include "engine/input/input_system.h"
+#include "engine/prefs/prefs_folder.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/platform/web/web_loop.h"
 #include "engine/platform/web/web_storage.h"
@@ -44,6 +50,9 @@ EM_JS(void, skywheel_js_fail, (const char* message), {
 });
 
 void Start(bool persistent) {
+  // The canvas is multisampled by the browser (see WebCanvas); a second, resolved pass of the
+  // renderer's own would only cost time, and WebGL refuses its resolve onto the page.
+  setenv("SKYWHEEL_ANTIALIASING", "off", 0);
   std::string error;
   gCanvas = engine::platform::web::WebCanvas::Open("#canvas", &error);
   if (!gCanvas) {
@@ -54,9 +63,16 @@ void Start(bool persistent) {
   gEngine = std::make_unique<engine::Engine>(eo);
   engine::platform::web::UpdateScreenSize(*gCanvas);
   gEngine->AddSystem<engine::RenderSystem>(engine::RenderBackend::OpenGL);
+  // The preference store's folder is the one kept in IndexedDB. When the browser gives no
+  // storage it is plain memory: the game plays, and the log says progress lasts for this visit.
+  (void)persistent;
+  engine::SetPlatformDataFolder([]() -> std::optional<std::filesystem::path> {
+    std::error_code ec;
+    std::filesystem::create_directories(kPrefsFolder, ec);
+    if (ec) return std::nullopt;
+    return std::filesystem::path(kPrefsFolder);
+  });
   skywheel::CommonOptions options;
-  // Without storage the game still plays; the store then says progress is not kept.
-  if (persistent) options.dataDir = kPrefsFolder;
   skywheel::InstallGame(*gEngine, options);
   engine::platform::web::WebLoopOptions lo;
   lo.afterFrame = [](int frame) { skywheel_js_frame(frame); };
@@ -87,6 +103,7 @@ EMSCRIPTEN_KEEPALIVE const char* skywheel_probe(const char* query) {
     }
     out += ",\"scene\":\"" + scenes.active().name() + "\"";
     out += ",\"frame\":" + std::to_string(gEngine->time().frameCount);
+    out += ",\"screen\":[" + std::to_string(engine::Screen::width()) + "," + std::to_string(engine::Screen::height()) + "]";
     out += ",\"paused\":" + std::string(gEngine->applicationPaused() ? "true" : "false");
     // This frame's touches: finger, phase, pixels (y up).
     out += ",\"touches\":[";

@@ -174,6 +174,7 @@ struct ContactRecord {
   glm::vec3 velocityA{0.0f};
   glm::vec3 velocityB{0.0f};
   bool trigger = false;
+  bool missed = false;  // kept through one step without a point (see StillTouching)
 };
 
 // Fast bodies are swept twice per step by Bullet: once for speculative contacts and once to hold
@@ -945,6 +946,25 @@ glm::vec3 VelocityAt(const btCollisionObject* o, const btVector3& worldPoint) {
   return ToGlm(rb->getVelocityInLocalPoint(worldPoint - rb->getCenterOfMassPosition()));
 }
 
+// The Bullet object a collider is part of: its own, or its body's.
+const btCollisionObject* ObjectOf(const Collider& c) {
+  const ColliderProxy* p = c.proxy_;
+  if (!p) return nullptr;
+  if (p->object) return p->object.get();
+  if (p->body && p->body->inWorld) return p->body->rb.get();
+  return nullptr;
+}
+
+// Whether two colliders' broadphase bounds (which carry Bullet's margins) still overlap.
+bool WithinReach(const Collider& a, const Collider& b) {
+  const btCollisionObject* oa = ObjectOf(a);
+  const btCollisionObject* ob = ObjectOf(b);
+  if (!oa || !ob || !oa->getBroadphaseHandle() || !ob->getBroadphaseHandle()) return false;
+  const btBroadphaseProxy* pa = oa->getBroadphaseHandle();
+  const btBroadphaseProxy* pb = ob->getBroadphaseHandle();
+  return TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
+
 // Behaviours that hear about a collider's contacts: those on its object, and on its body's object.
 std::vector<Ref<Behaviour>> Listeners(Collider& c) {
   std::vector<Ref<Behaviour>> out;
@@ -1094,6 +1114,18 @@ void PhysicsWorld::Step(float dt) {
       }
       now[key] = std::move(r);
     }
+  }
+
+  // A touching pair whose narrowphase found no point for one step while the two are still within
+  // reach of each other stays in touch for that step: Bullet's convex pass now and then finds
+  // nothing for a shape resting exactly on another (a wheel pushed back out to distance 0 by the
+  // solver), and a rolling wheel would otherwise report an exit and an enter on a flat road.
+  for (auto& [key, old] : impl.contacts) {
+    if (now.count(key) || old.trigger || old.missed || !old.a || !old.b) continue;
+    if (old.separation > kTouching || !WithinReach(*old.a, *old.b)) continue;
+    ContactRecord kept = old;
+    kept.missed = true;
+    now.emplace(key, std::move(kept));
   }
 
   // Collect first, then deliver: callbacks may destroy, disable or add colliders.

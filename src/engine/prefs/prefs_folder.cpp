@@ -8,14 +8,14 @@
 namespace engine {
 
 namespace {
-constexpr const char* kFolderName = "skywheel";
+[[maybe_unused]] constexpr const char* kFolderName = "skywheel";  // unused where the platform says
 
 DataFolderProvider& Provider() {
   static DataFolderProvider provider = nullptr;
   return provider;
 }
 
-std::optional<std::filesystem::path> MakeFolder(std::filesystem::path folder) {
+[[maybe_unused]] std::optional<std::filesystem::path> MakeFolder(std::filesystem::path folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return std::nullopt;

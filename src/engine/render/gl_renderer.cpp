@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>  // R2TEMP
 #include <limits>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -22,6 +23,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
@@ -266,6 +268,7 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &streamIndexBuffer_);
   glDeleteTextures(1, &whiteTexture_);
   glDeleteTextures(1, &shadowTexture_);
+  scaledScreen_.reset();
   glDeleteFramebuffers(1, &shadowFbo_);
   for (auto& [k, c] : instances_) glDeleteBuffers(1, &c.buffer);
   screenTwin_.reset();
@@ -278,6 +281,12 @@ int GlRenderer::sceneSamples() const {
   static const char* const override = std::getenv("SKYWHEEL_ANTIALIASING");
   return SceneSamples(rs.antiAliasing, rs.antiAliasingOnSoftware, software_ ? "llvmpipe" : "", override,
                       maxSamples_);
+}
+
+float GlRenderer::sceneScale() const {
+  const RenderSettings& rs = RenderSettings::Get();
+  static const char* const override = std::getenv("SKYWHEEL_RENDER_SCALE");
+  return SceneScale(rs.renderScale, rs.renderScaleOnSoftware, software_, override);
 }
 
 std::size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
@@ -808,6 +817,11 @@ void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection,
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
+  if (std::getenv("R2STATS") && frame_ % 120 == 0) {  // R2TEMP
+    long tris = 0; for (const Batch& b : batches_) tris += items[b.begin].mesh->indexCount / 3 * long(b.end - b.begin);
+    std::fprintf(stderr, "R2PASS %s items %zu batches %zu tris %ld\n", shadowPass ? "shadow" : "main", items.size(), batches_.size(), tris);
+    if (std::getenv("R2STATS")[0] == '2') for (const Batch& b : batches_) std::fprintf(stderr, "   batch n=%zu tris=%d closed=%d near=%.1f prog=%s\n", b.end - b.begin, items[b.begin].mesh->indexCount / 3, items[b.begin].mesh->closed, b.nearest, items[b.begin].program->name.c_str());
+  }
 }
 
 void GlRenderer::DrawShadows(Camera& camera) {
@@ -815,7 +829,8 @@ void GlRenderer::DrawShadows(Camera& camera) {
   const Light* light = Light::main();
   if (!light || !light->shadows || light->shadowStrength <= 0.0f || casters_.empty()) return;
   const RenderSettings& rs = RenderSettings::Get();
-  const int size = std::clamp(software_ ? rs.shadowMapSizeOnSoftware : rs.shadowMapSize, 256, 4096);
+  int size = std::clamp(software_ ? rs.shadowMapSizeOnSoftware : rs.shadowMapSize, 256, 4096);
+  if (std::getenv("R2SHADOWSIZE")) size = std::atoi(std::getenv("R2SHADOWSIZE"));  // R2TEMP
   if (size != shadowSize_) {
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -878,7 +893,8 @@ void GlRenderer::DrawShadows(Camera& camera) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  DrawInstances(true, shadowViewProjection_, nullptr);
+  static const int r2skip = std::getenv("R2SKIP") ? std::atoi(std::getenv("R2SKIP")) : 0;  // R2TEMP
+  if (!(r2skip & 128)) DrawInstances(true, shadowViewProjection_, nullptr);
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadowValid_ = true;
   shadowStrength_ = std::clamp(light->shadowStrength, 0.0f, 1.0f);
@@ -1042,6 +1058,39 @@ bool GlRenderer::BindMultisample(GpuTarget& t, int samples) {
   return true;
 }
 
+bool GlRenderer::BindScaled(float scale, int& width, int& height) {
+  const glm::ivec2 size = ScaledSize({Screen::width(), Screen::height()}, scale);
+  if (!scaledScreen_) scaledScreen_ = std::make_unique<GpuTarget>();
+  GpuTarget& t = *scaledScreen_;
+  if (t.width != size.x || t.height != size.y || !t.fbo) {
+    t.Free();
+    t.width = size.x;
+    t.height = size.y;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glGenRenderbuffers(1, &t.msDepth);  // a plain (one-sample) depth buffer in the spare slot
+    glBindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      t.Free();
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glViewport(0, 0, t.width, t.height);
+  width = t.width;
+  height = t.height;
+  return true;
+}
+
 void GlRenderer::DrawScene(Camera& camera, RenderTexture* target) {
   const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
   Collect(camera, viewProjection);
@@ -1088,7 +1137,9 @@ void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm:
   for (auto* list : {&opaque_, &transparent_}) {
     for (Item& item : *list) item.fogged = foldPass_ && item.lowest < foldTop_;
   }
-  DrawShadows(camera);
+  static const int r2skip = std::getenv("R2SKIP") ? std::atoi(std::getenv("R2SKIP")) : 0;  // R2TEMP
+  if (!(r2skip & 1)) DrawShadows(camera); else { shadowValid_ = false; }
+  if (r2skip & 64) shadowValid_ = false;  // R2TEMP
   int w = 0, h = 0;
   // Smooth edges: draw into a multisampled twin and resolve. Only for a full clear, since a
   // multisampled buffer cannot be started from what the target already holds.
@@ -1113,7 +1164,11 @@ void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm:
       h = t->height;
     }
   }
-  if (!resolveInto) BindTarget(target, w, h);
+  // On the screen at a render scale: drawn small, then stretched with bilinear filtering. Only
+  // for a full clear, as the small buffer cannot start from what the screen holds.
+  const float scale = sceneScale();
+  const bool scaled = !resolveInto && !target && fullClear && scale < 1.0f && BindScaled(scale, w, h);
+  if (!resolveInto && !scaled) BindTarget(target, w, h);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
@@ -1136,10 +1191,10 @@ void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm:
     case CameraClearFlags::Nothing:
       break;
   }
-  DrawInstances(false, viewProjection, &camera);
-  if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
-  DrawTransparent(camera, viewProjection);
-  DrawParticles(camera, viewProjection);
+  if (!(r2skip & 8)) DrawInstances(false, viewProjection, &camera);
+  if (camera.clearFlags == CameraClearFlags::Skybox && !(r2skip & 2)) DrawSky(camera);
+  if (!(r2skip & 32)) DrawTransparent(camera, viewProjection);
+  if (!(r2skip & 32)) DrawParticles(camera, viewProjection);
   if (resolveInto) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveInto->msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveInto->fbo);
@@ -1147,6 +1202,15 @@ void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm:
     const GLbitfield mask = GL_COLOR_BUFFER_BIT | (resolveInto->depth ? GL_DEPTH_BUFFER_BIT : 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, mask, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveInto->fbo);
+  }
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledScreen_->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, Screen::width(), Screen::height(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Screen::width(), Screen::height());
+    // Later cameras that keep the screen's depth find it cleared, not stale.
+    glClear(GL_DEPTH_BUFFER_BIT);
   }
 }
 
@@ -1191,6 +1255,8 @@ void GlRenderer::Blit(RenderTexture* source, RenderTexture* destination, const M
 
 void GlRenderer::DrawOverlay(const std::vector<OverlayBatch>& batches, RenderTexture* target, int width,
                              int height) {
+  static const int r2skip = std::getenv("R2SKIP") ? std::atoi(std::getenv("R2SKIP")) : 0;  // R2TEMP
+  if (r2skip & 4) return;
   int w = 0, h = 0;
   BindTarget(target, w, h);
   (void)width;

@@ -39,6 +39,8 @@ class GlRenderer {
   bool DrawSceneFolded(Camera& camera, RenderTexture* target, const Material& pass);
   // Samples per pixel the scene is drawn with on this device (0 = none).
   int sceneSamples() const;
+  // The fraction of the screen's size the scene is drawn at on this device (1 = full).
+  float sceneScale() const;
   // The depth the next Blits offer as "_CameraDepthTexture" (null = none).
   void SetCameraDepth(RenderTexture* source) { cameraDepth_ = source; }
   void Blit(RenderTexture* source, RenderTexture* destination, const Material* material);
@@ -64,6 +66,8 @@ class GlRenderer {
   void BindFramebufferOf(RenderTexture* target, int& width, int& height);
   void BindTarget(RenderTexture* target, int& width, int& height);
   bool BindMultisample(GpuTarget& target, int samples);
+  // Binds the buffer the screen's scene is drawn into at `scale` (its size into width/height).
+  bool BindScaled(float scale, int& width, int& height);
   void DrawSceneInto(Camera& camera, RenderTexture* target, const glm::mat4& viewProjection);
   void ApplyMaterial(Program& program, const Material* material, int firstUnit);
   void Collect(Camera& camera, const glm::mat4& viewProjection);
@@ -99,6 +103,7 @@ class GlRenderer {
   Program* foldProgram_ = nullptr;
   float foldTop_ = 0.0f;  // what lies wholly above this height is left out of the folded pass
   std::unique_ptr<GpuTarget> screenTwin_;  // multisampled buffer resolved into the screen
+  std::unique_ptr<GpuTarget> scaledScreen_;  // the scene at a render scale, stretched onto the screen
 
   std::unordered_map<std::string, std::unique_ptr<Program>> programs_;
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

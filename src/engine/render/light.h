@@ -45,6 +45,10 @@ struct RenderSettings {
   // antiAliasingOnSoftware is set; SKYWHEEL_ANTIALIASING=N (0 = off) overrides both.
   int antiAliasing = 4;
   bool antiAliasingOnSoftware = false;
+  // The 3D scene drawn at this fraction of the screen's pixels and stretched onto it (the
+  // interface is always drawn at full size); SKYWHEEL_RENDER_SCALE overrides both.
+  float renderScale = 1.0f;
+  float renderScaleOnSoftware = 0.8f;
 
   static RenderSettings& Get();
   static void Reset();

@@ -234,27 +234,69 @@ TextLayout Font::Layout(std::string_view text, const glm::vec2& size,
   return layout;
 }
 
+namespace {
+
+// Printable Latin-1 plus the punctuation text usually needs.
+const std::vector<std::uint32_t>& PrintableSet() {
+  static const std::vector<std::uint32_t> set = [] {
+    std::vector<std::uint32_t> cps;
+    for (std::uint32_t c = 32; c < 127; ++c) cps.push_back(c);
+    for (std::uint32_t c = 160; c < 256; ++c) cps.push_back(c);
+    for (std::uint32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122, 0xFFFD}) {
+      cps.push_back(c);
+    }
+    return cps;
+  }();
+  return set;
+}
+
+}  // namespace
+
+int Font::BakedSize(int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 4, 256);
+  if (pixelSize <= 32) return pixelSize;
+  // Steps of about 6-12 %, rounded up so glyphs are drawn at most that much smaller than baked.
+  const int step = pixelSize <= 64 ? 4 : pixelSize <= 128 ? 8 : 16;
+  return std::min(256, (pixelSize + step - 1) / step * step);
+}
+
 const FontAtlas& Font::Atlas(int pixelSize) {
   pixelSize = std::clamp(pixelSize, 4, 256);
-  if (auto it = atlases_.find(pixelSize); it != atlases_.end()) return it->second;
+  FontAtlas& atlas = atlases_[pixelSize];
+  atlas.pixelSize = pixelSize;
+  if (atlas.wholeSet) return atlas;
+  atlas.baked.insert(PrintableSet().begin(), PrintableSet().end());
+  atlas.wholeSet = true;
+  Bake(atlas);
+  return atlas;
+}
 
-  // Printable Latin-1 plus the punctuation text usually needs.
-  std::vector<int> codepoints;
-  for (int c = 32; c < 127; ++c) codepoints.push_back(c);
-  for (int c = 160; c < 256; ++c) codepoints.push_back(c);
-  for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122, 0xFFFD}) {
-    codepoints.push_back(c);
-  }
+const FontAtlas& Font::Atlas(int pixelSize, std::span<const std::uint32_t> codepoints) {
+  const int size = BakedSize(pixelSize);
+  FontAtlas& atlas = atlases_[size];
+  atlas.pixelSize = size;
+  bool missing = !atlas.texture;
+  for (std::uint32_t c : codepoints) missing = atlas.baked.insert(c).second || missing;
+  if (missing) Bake(atlas);
+  return atlas;
+}
+
+// Packs every codepoint of atlas.baked afresh. The texture is a new one: batches built earlier in
+// the frame keep the old texture their coordinates belong to.
+void Font::Bake(FontAtlas& atlas) {
+  std::vector<int> codepoints(atlas.baked.begin(), atlas.baked.end());
   std::vector<stbtt_packedchar> packed(codepoints.size());
   stbtt_pack_range range{};
-  range.font_size = STBTT_POINT_SIZE(static_cast<float>(pixelSize));
+  range.font_size = STBTT_POINT_SIZE(static_cast<float>(atlas.pixelSize));
   range.array_of_unicode_codepoints = codepoints.data();
   range.num_chars = static_cast<int>(codepoints.size());
   range.chardata_for_range = packed.data();
 
-  FontAtlas atlas;
-  atlas.pixelSize = pixelSize;
-  int side = 256;
+  // The smallest power-of-two square that can hold the glyphs' boxes (a glyph box is at most
+  // about a pixel size square).
+  const double area = static_cast<double>(codepoints.size()) * atlas.pixelSize * atlas.pixelSize * 0.5;
+  int side = 64;
+  while (side < 4096 && static_cast<double>(side) * side < area) side *= 2;
   std::vector<unsigned char> coverage;
   for (;; side *= 2) {
     coverage.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
@@ -279,7 +321,8 @@ const FontAtlas& Font::Atlas(int pixelSize) {
   }
   atlas.texture = std::make_shared<Texture>();
   atlas.texture->SetPixels(side, side, std::move(rgba));
-  atlas.texture->name = name_ + "@" + std::to_string(pixelSize);
+  atlas.texture->name = name_ + "@" + std::to_string(atlas.pixelSize);
+  atlas.glyphs.clear();
   const float inv = 1.0f / static_cast<float>(side);
   for (std::size_t i = 0; i < codepoints.size(); ++i) {
     const auto& p = packed[i];
@@ -292,7 +335,6 @@ const FontAtlas& Font::Atlas(int pixelSize) {
     g.offsetMax = {p.xoff2, -p.yoff};
     atlas.glyphs.emplace(static_cast<std::uint32_t>(codepoints[i]), g);
   }
-  return atlases_.emplace(pixelSize, std::move(atlas)).first->second;
 }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,8 @@ struct FontAtlas {
   int pixelSize = 0;
   TexturePtr texture;
   std::map<std::uint32_t, Glyph> glyphs;
+  std::set<std::uint32_t> baked;  // codepoints packed so far (with or without ink)
+  bool wholeSet = false;          // the printable set is among them
   const Glyph* Find(std::uint32_t codepoint) const;
 };
 
@@ -85,9 +89,17 @@ class Font {
   TextLayout Layout(std::string_view text, const glm::vec2& size, const TextLayoutSettings& settings) const;
   // The atlas for a pixel size, baked on first use (printable Latin-1 and common punctuation).
   const FontAtlas& Atlas(int pixelSize);
+  // The atlas a text of `codepoints` draws from at about `pixelSize`: only the glyphs asked for
+  // are baked (a whole set at title sizes runs to megabytes), and sizes above 32 pixels come in
+  // steps, so a text that grows or shrinks bakes a few atlases, not one per pixel. The atlas's
+  // pixelSize tells the size it was baked at.
+  const FontAtlas& Atlas(int pixelSize, std::span<const std::uint32_t> codepoints);
+  // The size Atlas(pixelSize, codepoints) bakes at.
+  static int BakedSize(int pixelSize);
 
  private:
   Font() = default;
+  void Bake(FontAtlas& atlas);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::string name_;

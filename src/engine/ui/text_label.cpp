@@ -67,10 +67,14 @@ void TextLabel::AppendBatches(const glm::mat4& toScreen, std::vector<OverlayBatc
   const float pixelsPerUnit = glm::length(glm::vec3(toScreen[1]));
   const int pixelSize = static_cast<int>(std::lround(fontSize * pixelsPerUnit));
   if (pixelSize < 1) return;
-  const FontAtlas& atlas = f->Atlas(pixelSize);
-  const float k = fontSize / static_cast<float>(atlas.pixelSize);
   const UiRect r = rt->rect();
   const TextLayout& layout = Layout();
+  std::vector<std::uint32_t> codepoints;
+  codepoints.reserve(layout.glyphs.size() + 2);
+  for (const auto& g : layout.glyphs) codepoints.push_back(g.codepoint);
+  codepoints.insert(codepoints.end(), {0xFFFD, '?'});  // stand-ins for what the font lacks
+  const FontAtlas& atlas = f->Atlas(pixelSize, codepoints);
+  const float k = fontSize / static_cast<float>(atlas.pixelSize);
 
   OverlayBatch batch;
   batch.texture = atlas.texture;

@@ -138,7 +138,8 @@ TEST(ReplayFile, SealedButImpossibleContentIsRefused) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"huge frame count", [&](std::string& b) { PutU32(b, frame0 - 4, 0xFFFFFFFFu); }, "frame list"},
+      {"huge frame count", [&](std::string& b) { PutU32(b, frame0 - 4, 0xFFFFFFFFu); }, "more frames"},
+      {"more frames than bytes", [&](std::string& b) { PutU32(b, frame0 - 4, 1000); }, "frame list"},
       {"unknown flags", [&](std::string& b) { b[frame0] = static_cast<char>(0x80); }, "unknown flags"},
       {"too many touches", [&](std::string& b) { b[frame0 + 1] = static_cast<char>(200); }, "too many touches"},
       {"phase 9", [&](std::string& b) { b[frame0 + 6] = 9; }, "no screen reports"},

@@ -84,14 +84,16 @@ struct DeckCase {
   glm::vec3 start{0, 0, 5};
   std::function<glm::vec3(const glm::vec3&)> heading = [](const glm::vec3&) { return glm::vec3(0, 0, 1); };
   float drop = 0;
+  bool straight = true;  // a capsule rolls only straight on
 };
 
 class RoadRideTest : public testing_support::TestWorld {
  protected:
-  RideFigures Ride(const DeckCase& deck, float speed) {
+  RideFigures Ride(const DeckCase& deck, float speed, float capsuleLength = 0) {
     Restart();
     deck.build();
     RideOptions o;
+    o.capsuleLength = capsuleLength;
     o.speed = speed;
     o.start = deck.start;
     o.heading = deck.heading;
@@ -116,7 +118,9 @@ TEST_F(RoadRideTest, WheelRidesMeshRoadsAsItRidesOneBox) {
       {"bent",
        [&] { Road("Road", Deck(Arc(kBend, 300, 300))); },
        {0, 0, 5},
-       [&](const glm::vec3& p) { return AroundArc(p, kBend); }},
+       [&](const glm::vec3& p) { return AroundArc(p, kBend); },
+       0,
+       false},
       // Pieces 6 long, butted: the wheel crosses a seam between objects every few frames.
       {"pieces",
        [] {
@@ -132,7 +136,9 @@ TEST_F(RoadRideTest, WheelRidesMeshRoadsAsItRidesOneBox) {
          Road("Segment2", Deck(bend));
        },
        {0, 0, -12},
-       [&](const glm::vec3& p) { return p.z < 1 ? glm::vec3(0, 0, 1) : AroundArc(p - glm::vec3(0, 0, 1), kBend); }},
+       [&](const glm::vec3& p) { return p.z < 1 ? glm::vec3(0, 0, 1) : AroundArc(p - glm::vec3(0, 0, 1), kBend); },
+       0,
+       false},
       // Dropped exactly on a joint between two pieces, and between two segments.
       {"piece joint landing",
        [] {
@@ -151,26 +157,28 @@ TEST_F(RoadRideTest, WheelRidesMeshRoadsAsItRidesOneBox) {
        [](const glm::vec3&) { return glm::vec3(0, 0, 1); },
        1.0f},
   };
+  // The wheel as a sphere, and as a capsule lying across the road (its caps and core both roll).
+  for (const float capsule : {0.0f, 1.4f}) {
   for (const float speed : {8.0f, 15.0f, 20.0f, 27.0f, 35.0f}) {
-    const RideFigures flat = Ride(box, speed);
-    const RideFigures flatLanding = Ride(boxLanding, speed);
+    const RideFigures flat = Ride(box, speed, capsule);
+    const RideFigures flatLanding = Ride(boxLanding, speed, capsule);
     for (const DeckCase& deck : decks) {
+      if (capsule > 0 && !deck.straight) continue;
       const RideFigures want = deck.drop > 0 ? flatLanding : flat;
-      const RideFigures got = Ride(deck, speed);
-      SCOPED_TRACE(deck.name + " at " + std::to_string(speed));
+      const RideFigures got = Ride(deck, speed, capsule);
+      SCOPED_TRACE(deck.name + (capsule > 0 ? " (capsule)" : "") + " at " + std::to_string(speed));
       EXPECT_FALSE(got.lostRoad);
       EXPECT_GT(got.travelled, speed * 3.0f);
       EXPECT_LE(got.heightError, want.heightError + 0.05f);
       EXPECT_LE(got.upwardSpeed, want.upwardSpeed + 0.75f);
-      // Bullet's sphere-triangle pass now and then finds no point for one step while the wheel
-      // rests at distance 0 (seen crossing a long triangle's edge): at most one such blink.
-      EXPECT_LE(got.enters, 2);
-      EXPECT_LE(got.exits, 1);
-      std::printf("%-22s %5.1f  height %.4f (box %.4f)  up %.3f (box %.3f)  enters %d exits %d\n",
-                  deck.name.c_str(), static_cast<double>(speed), static_cast<double>(got.heightError),
+      EXPECT_EQ(got.enters, 1);
+      EXPECT_EQ(got.exits, 0);
+      std::printf("%-8s %-22s %5.1f  height %.4f (box %.4f)  up %.3f (box %.3f)  enters %d exits %d\n",
+                  capsule > 0 ? "capsule" : "sphere", deck.name.c_str(), static_cast<double>(speed), static_cast<double>(got.heightError),
                   static_cast<double>(want.heightError), static_cast<double>(got.upwardSpeed),
                   static_cast<double>(want.upwardSpeed), got.enters, got.exits);
     }
+  }
   }
 }
 

@@ -114,6 +114,28 @@ TEST_F(TextLayoutTest, AtlasHoldsCoverageForPrintableGlyphs) {
   EXPECT_EQ(&font->Atlas(32), &atlas) << "baked once per size";
 }
 
+TEST_F(TextLayoutTest, TextAtlasesHoldWhatIsDrawnInSizeSteps) {
+  const std::vector<std::uint32_t> title = engine::DecodeUtf8("SKYWHEEL");
+  const auto& big = font->Atlas(120, title);
+  EXPECT_EQ(big.pixelSize, 120);
+  ASSERT_NE(big.Find('K'), nullptr);
+  EXPECT_EQ(big.Find('a'), nullptr) << "only the glyphs asked for";
+  EXPECT_LE(big.texture->width(), 512) << "six glyphs, not a whole set at 120 pixels";
+  const auto oldTexture = big.texture;
+  const std::vector<std::uint32_t> more = engine::DecodeUtf8("Sky");
+  const auto& grown = font->Atlas(120, more);
+  EXPECT_EQ(&grown, &big);
+  EXPECT_NE(grown.Find('y'), nullptr);
+  EXPECT_NE(grown.Find('K'), nullptr) << "earlier glyphs stay";
+  EXPECT_NE(grown.texture, oldTexture) << "a new texture, so batches already built keep theirs";
+  EXPECT_EQ(oldTexture->width(), oldTexture->height());
+  // A text that scales up through 97..104 pixels bakes one atlas, at 104.
+  for (int px = 97; px <= 104; ++px) EXPECT_EQ(engine::Font::BakedSize(px), 104) << px;
+  for (int px : {4, 20, 32}) EXPECT_EQ(engine::Font::BakedSize(px), px) << "small sizes exact";
+  EXPECT_EQ(engine::Font::BakedSize(1000), 256);
+  EXPECT_EQ(&font->Atlas(100, title), &font->Atlas(104, title));
+}
+
 class TextLabelTest : public testing_support::TestWorld {};
 
 TEST_F(TextLabelTest, DrawsOneQuadPerVisibleGlyphAtScreenScale) {
@@ -127,7 +149,10 @@ TEST_F(TextLabelTest, DrawsOneQuadPerVisibleGlyphAtScreenScale) {
   EXPECT_TRUE(batches[0].alphaIsCoverage);
   EXPECT_EQ(batches[0].indices.size(), 6u * 6u) << "six glyphs, the space draws nothing";
   ASSERT_NE(batches[0].texture, nullptr);
-  EXPECT_EQ(batches[0].texture, label.ResolveFont()->Atlas(32).texture) << "baked at 64 * 0.5 pixels";
+  const std::vector<std::uint32_t> drawn = engine::DecodeUtf8("Stage3");
+  const auto& atlas = label.ResolveFont()->Atlas(32, drawn);
+  EXPECT_EQ(atlas.pixelSize, 32) << "baked at 64 * 0.5 pixels";
+  EXPECT_EQ(batches[0].texture, atlas.texture);
   for (const auto& v : batches[0].vertices) {
     EXPECT_GE(v.position.x, 270 - 150 - 1);  // inside the label's 300-pixel-wide box on screen
     EXPECT_LE(v.position.x, 270 + 150 + 1);

@@ -139,7 +139,8 @@ TEST_F(DesignedRoadRide, WheelRidesTheFirstTwoRoadsAsItRidesOneBox) {
       if (distance == 0) {
         for (const auto& s : road.roadSplines) distance += s->length();
         distance -= c.from;
-        if (c.road == 1) distance += 30;  // into road2
+        // road1's ride goes on into road2; road2's stops short of its end, where no road follows.
+        distance += c.road == 1 ? 30.0f : -5.0f;
       }
       const RideFigures want = c.drop > 0 ? flatLanding : flat;
       const RideFigures got = Ride(start, speed, distance, c.drop);
@@ -148,7 +149,7 @@ TEST_F(DesignedRoadRide, WheelRidesTheFirstTwoRoadsAsItRidesOneBox) {
                   static_cast<double>(want.heightError), static_cast<double>(got.upwardSpeed),
                   static_cast<double>(want.upwardSpeed), got.enters, got.exits, static_cast<double>(got.travelled));
       if (got.heightError > want.heightError + 0.05f) std::printf("  worst height at %s\n", Where(got.worstAt).c_str());
-      if (got.exits > 0) std::printf("  first exit at %s\n", Where(got.firstExitAt).c_str());
+      for (const glm::vec3& at : got.exitsAt) std::printf("  exit at %s\n", Where(at).c_str());
       EXPECT_FALSE(got.lostRoad);
       EXPECT_LE(got.heightError, want.heightError + 0.05f);
       EXPECT_LE(got.upwardSpeed, want.upwardSpeed + 0.75f);

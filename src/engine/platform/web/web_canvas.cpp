@@ -16,7 +16,9 @@ std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::str
   attributes.alpha = EM_FALSE;  // an opaque page: no compositing against what lies behind
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
-  attributes.antialias = EM_FALSE;  // the renderer picks its own multisampling
+  // Smooth edges come from the browser: WebGL cannot resolve a multisampled buffer onto a canvas
+  // whose format differs (an opaque canvas is RGB), so the game's own multisampling stays off.
+  attributes.antialias = EM_TRUE;
   attributes.premultipliedAlpha = EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;

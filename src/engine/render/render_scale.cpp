@@ -1,0 +1,24 @@
+#include "engine/render/render_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine {
+
+float SceneScale(float onGpu, float onSoftware, bool software, const char* override) {
+  float scale = software ? onSoftware : onGpu;
+  if (override && *override) {
+    char* end = nullptr;
+    const float v = std::strtof(override, &end);
+    if (end && *end == '\0' && std::isfinite(v)) scale = v;
+  }
+  if (!std::isfinite(scale) || scale >= 0.999f) return 1.0f;
+  return std::max(scale, 0.5f);  // below half the picture turns to mush
+}
+
+glm::ivec2 ScaledSize(glm::ivec2 screen, float scale) {
+  return glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(screen) * scale)));
+}
+
+}  // namespace engine
