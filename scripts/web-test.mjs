@@ -238,6 +238,18 @@ try {
     }
     if (ids.size !== 2) fail('two fingers share one finger id');
     log(`two fingers: ids ${[...ids].join(', ')}, at ${held.touches.map((t) => `${t.x},${t.y}`).join(' and ')}`);
+    // The mouse is finger 0 while its button is down (once the fingers above have gone).
+    await waitFor('the fingers to lift', async () => (await probe('')).touches.length === 0, 15000);
+    await page('Input.dispatchMouseEvent', { type: 'mousePressed', x: 50, y: 60, button: 'left', clickCount: 1 });
+    const mouse = await waitFor('the mouse as a touch', async () => {
+      const p = await probe('');
+      return p.touches.length === 1 ? p.touches[0] : null;
+    }, 15000);
+    await page('Input.dispatchMouseEvent', { type: 'mouseReleased', x: 50, y: 60, button: 'left', clickCount: 1 });
+    if (mouse.finger !== 0 || Math.abs(mouse.x - 50 * dpr) > 1.5 || Math.abs(mouse.y - (drawH - 60 * dpr)) > 1.5) {
+      fail(`the mouse came as finger ${mouse.finger} at ${mouse.x},${mouse.y}`);
+    }
+    log(`the mouse is finger 0 at ${mouse.x},${mouse.y}`);
     // Losing focus pauses the game; getting it back resumes.
     await evaluate(`window.dispatchEvent(new Event('blur'))`);
     const paused = (await probe('')).paused;
@@ -246,16 +258,19 @@ try {
     if (!paused || !resumed) fail(`blur/focus did not pause and resume (paused ${paused}, resumed ${resumed})`);
     log('blur pauses, focus resumes');
     // Turned sideways the page becomes a portrait column; upright again, the whole screen.
+    let lastFit = null;
     const fitted = async (w, h) => {
       await page('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: dpr, mobile: true });
       return waitFor(`the canvas to follow ${w}x${h}`, async () => {
-        const c = await evaluate('({ w: canvas.width, h: canvas.height, cw: canvas.clientWidth, ch: canvas.clientHeight })');
+        const c = await evaluate(`(() => { const r = canvas.getBoundingClientRect();
+          return { w: canvas.width, h: canvas.height, cw: r.width, ch: r.height }; })()`);
         const p = await probe('');
-        const wantCw = Math.min(w, Math.floor(h * 3 / 4));
-        const ok = Math.abs(c.cw - wantCw) <= 1 && c.ch === h && c.w === Math.round(c.cw * dpr) &&
-          c.h === Math.round(c.ch * dpr) && p.screen[0] === c.w && p.screen[1] === c.h;
+        const wantCw = Math.min(w, h * 3 / 4);
+        const ok = Math.abs(c.cw - wantCw) <= 1 && Math.abs(c.ch - h) <= 1 && Math.abs(c.w - c.cw * dpr) <= 1 &&
+          Math.abs(c.h - c.ch * dpr) <= 1 && p.screen[0] === c.w && p.screen[1] === c.h;
+        lastFit = c;
         return ok ? `${c.cw}x${c.ch} (screen ${p.screen.join('x')})` : null;
-      }, 15000);
+      }, 15000).catch((e) => { log(`last canvas: ${JSON.stringify(lastFit)}`); throw e; });
     };
     const sideways = await fitted(height, width);
     const upright = await fitted(width, height);

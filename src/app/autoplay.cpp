@@ -240,7 +240,9 @@ void AutoplayBot::Ride() {
   const float rel = glm::radians(engine::DeltaAngle(camYaw, yaw));
   const glm::vec2 dir(std::sin(rel), std::cos(rel));
 
-  // Push: the distance from where the game last measured the drive; small moves push the least.
+  // Push: the drive is measured from the finger's position at the last drive step (the unicycle
+  // keeps it), so the finger goes to the point on the heading's ray that far from there; small
+  // moves push the least.
   const float pushPixels = speed < wanted ? std::min(90.0f, 20.0f + 6.0f * (wanted - speed)) : 0.0f;
   const float minSide = std::min(engine::Screen::width(), engine::Screen::height());
   const float rMin = 0.08f * minSide, rMax = 0.3f * minSide, rRest = 0.18f * minSide;
@@ -254,7 +256,7 @@ void AutoplayBot::Ride() {
     if (ok1 && ok2) r = std::fabs(r1 - rRest) < std::fabs(r2 - rRest) ? r1 : r2;
     else if (ok1) r = r1;
     else if (ok2) r = r2;
-    else r = (std::fabs(b + std::sqrt(disc) - rRest) < std::fabs(b - std::sqrt(disc) - rRest)) ? rMax : rMin;
+    else r = std::clamp(r1, rMin, rMax);  // as close to the wanted push as the screen allows
   }
   // Keep moving every frame: a finger held still raises no drag move, so no steering either.
   wiggle_ = -wiggle_;

@@ -42,8 +42,8 @@ struct RideOptions {
   // straight roads along z.
   float capsuleLength = 0.0f;
   float speed = 20.0f;
-  int frames = 240;        // frames measured
-  int settleFrames = 10;   // frames ridden before measuring (the wheel spins up)
+  int frames = 240;       // frames measured
+  int settleFrames = 10;  // frames ridden before measuring (the wheel spins up)
   // Start place (the wheel is put resting on the surface found below it).
   glm::vec3 start{0.0f};
   // Direction of travel at a place: horizontal, unit length.
@@ -121,7 +121,8 @@ inline RideFigures RideWheel(engine::Engine& engine, const RideOptions& o) {
       // The fall is no fault: what counts is the rebound after the touch, and the ride after it.
       if (out.enters == 0) continue;
       out.upwardSpeed = std::max(out.upwardSpeed, up);
-      if (++sinceTouch > 10 && std::abs(gap) > out.heightError) out.heightError = std::abs(gap), out.worstAt = q;
+      if (++sinceTouch > 10 && std::abs(gap) > out.heightError)
+        out.heightError = std::abs(gap), out.worstAt = q;
       continue;
     }
     if (std::abs(gap) > out.heightError) out.heightError = std::abs(gap), out.worstAt = q;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>  // R2TEMP
 #include <limits>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -817,11 +816,6 @@ void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection,
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
-  if (std::getenv("R2STATS") && frame_ % 120 == 0) {  // R2TEMP
-    long tris = 0; for (const Batch& b : batches_) tris += items[b.begin].mesh->indexCount / 3 * long(b.end - b.begin);
-    std::fprintf(stderr, "R2PASS %s items %zu batches %zu tris %ld\n", shadowPass ? "shadow" : "main", items.size(), batches_.size(), tris);
-    if (std::getenv("R2STATS")[0] == '2') for (const Batch& b : batches_) std::fprintf(stderr, "   batch n=%zu tris=%d closed=%d near=%.1f prog=%s\n", b.end - b.begin, items[b.begin].mesh->indexCount / 3, items[b.begin].mesh->closed, b.nearest, items[b.begin].program->name.c_str());
-  }
 }
 
 void GlRenderer::DrawShadows(Camera& camera) {
@@ -829,8 +823,7 @@ void GlRenderer::DrawShadows(Camera& camera) {
   const Light* light = Light::main();
   if (!light || !light->shadows || light->shadowStrength <= 0.0f || casters_.empty()) return;
   const RenderSettings& rs = RenderSettings::Get();
-  int size = std::clamp(software_ ? rs.shadowMapSizeOnSoftware : rs.shadowMapSize, 256, 4096);
-  if (std::getenv("R2SHADOWSIZE")) size = std::atoi(std::getenv("R2SHADOWSIZE"));  // R2TEMP
+  const int size = std::clamp(software_ ? rs.shadowMapSizeOnSoftware : rs.shadowMapSize, 256, 4096);
   if (size != shadowSize_) {
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -893,8 +886,7 @@ void GlRenderer::DrawShadows(Camera& camera) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  static const int r2skip = std::getenv("R2SKIP") ? std::atoi(std::getenv("R2SKIP")) : 0;  // R2TEMP
-  if (!(r2skip & 128)) DrawInstances(true, shadowViewProjection_, nullptr);
+  DrawInstances(true, shadowViewProjection_, nullptr);
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadowValid_ = true;
   shadowStrength_ = std::clamp(light->shadowStrength, 0.0f, 1.0f);
@@ -920,6 +912,24 @@ void GlRenderer::DrawSky(Camera& camera) {
   glUniform3fv(p->Location("_SunDir"), 1, glm::value_ptr(sun));
   glUniform4fv(p->Location("_SunColor"), 1,
                glm::value_ptr(light ? light->color * std::min(light->intensity, 1.0f) : glm::vec4(0.0f)));
+  // The sun's disc (and the faint edge of it the pixels add) lies within about 10 degrees of the
+  // sun: the pixels look for it only when that reaches into the view.
+  auto ray = [&](float x, float y) {
+    const glm::vec4 f = invVP * glm::vec4(x, y, 1.0f, 1.0f);
+    const glm::vec4 n = invVP * glm::vec4(x, y, -1.0f, 1.0f);
+    return glm::normalize(glm::vec3(f) / f.w - glm::vec3(n) / n.w);
+  };
+  const glm::vec3 forward = ray(0.0f, 0.0f);
+  float halfView = 0.0f;
+  for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+    halfView = std::max(halfView, std::acos(std::clamp(glm::dot(forward, ray(corner.x, corner.y)), -1.0f, 1.0f)));
+  }
+  const float toSun = std::acos(std::clamp(glm::dot(forward, glm::normalize(sun)), -1.0f, 1.0f));
+  glUniform1f(p->Location("_SunInView"), toSun < halfView + glm::radians(10.0f) ? 1.0f : 0.0f);
+  // Cells small enough that the blend between corners follows the gradient's curve.
+  constexpr int kColumns = 8, kRows = 48;
+  glUniform1i(p->Location("_SkyColumns"), kColumns);
+  glUniform1i(p->Location("_SkyRows"), kRows);
   if (foldPass_) {
     const glm::mat4 invWorld = glm::inverse(camera.projectionMatrix() * camera.worldToCameraMatrix());
     glUniformMatrix4fv(p->Location("_InvViewProjectionWorld"), 1, GL_FALSE, glm::value_ptr(invWorld));
@@ -929,7 +939,7 @@ void GlRenderer::DrawSky(Camera& camera) {
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6 * kColumns * kRows);
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
 }
@@ -1137,9 +1147,7 @@ void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm:
   for (auto* list : {&opaque_, &transparent_}) {
     for (Item& item : *list) item.fogged = foldPass_ && item.lowest < foldTop_;
   }
-  static const int r2skip = std::getenv("R2SKIP") ? std::atoi(std::getenv("R2SKIP")) : 0;  // R2TEMP
-  if (!(r2skip & 1)) DrawShadows(camera); else { shadowValid_ = false; }
-  if (r2skip & 64) shadowValid_ = false;  // R2TEMP
+  DrawShadows(camera);
   int w = 0, h = 0;
   // Smooth edges: draw into a multisampled twin and resolve. Only for a full clear, since a
   // multisampled buffer cannot be started from what the target already holds.
@@ -1191,10 +1199,10 @@ void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm:
     case CameraClearFlags::Nothing:
       break;
   }
-  if (!(r2skip & 8)) DrawInstances(false, viewProjection, &camera);
-  if (camera.clearFlags == CameraClearFlags::Skybox && !(r2skip & 2)) DrawSky(camera);
-  if (!(r2skip & 32)) DrawTransparent(camera, viewProjection);
-  if (!(r2skip & 32)) DrawParticles(camera, viewProjection);
+  DrawInstances(false, viewProjection, &camera);
+  if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
+  DrawTransparent(camera, viewProjection);
+  DrawParticles(camera, viewProjection);
   if (resolveInto) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveInto->msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveInto->fbo);
@@ -1255,8 +1263,6 @@ void GlRenderer::Blit(RenderTexture* source, RenderTexture* destination, const M
 
 void GlRenderer::DrawOverlay(const std::vector<OverlayBatch>& batches, RenderTexture* target, int width,
                              int height) {
-  static const int r2skip = std::getenv("R2SKIP") ? std::atoi(std::getenv("R2SKIP")) : 0;  // R2TEMP
-  if (r2skip & 4) return;
   int w = 0, h = 0;
   BindTarget(target, w, h);
   (void)width;

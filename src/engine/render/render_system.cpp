@@ -1,8 +1,6 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>  // R2TEMP
 
 #include "engine/content/material.h"
 #include "engine/core/log.h"
@@ -65,8 +63,6 @@ void RenderSystem::Render() {
   for (auto& t : temporaries_) t.inUse = false;
   std::erase_if(temporaries_, [this](const Temporary& t) { return frames_ - t.lastFrame > 2; });
   last_ = stats_;
-  if (std::getenv("R2STATS") && frames_ % 120 == 0)  // R2TEMP
-    std::fprintf(stderr, "R2STATS frame %d draws %d tris %d shadow %d overlay %d\n", frames_, stats_.drawCalls, stats_.triangles, stats_.shadowPasses, stats_.overlayBatches);
   ++frames_;
 }
 

@@ -89,9 +89,9 @@ TEST_F(Session, ContinueReachesTheNextRoadWhenTheInterstitialFails) {
 }
 
 TEST_F(Session, ARecordingReplaysToTheSameDigestWithoutTouchingTheStore) {
-  const std::string file = (dir_ / "run.rpl").string();
+  const std::string path = (dir_ / "run.rpl").string();
   const Outcome recorded = Launch({"--headless", "--autoplay", "1", "--seed", "9", "--ads", "simulated", "--data-dir",
-                                data_, "--record", file});
+                                data_, "--record", path});
   ASSERT_EQ(recorded.code, 0) << recorded.out << recorded.err;
   const auto digestLine = [](const std::string& out) {
     const auto at = out.find("digest ");
@@ -102,13 +102,34 @@ TEST_F(Session, ARecordingReplaysToTheSameDigestWithoutTouchingTheStore) {
   const auto before = fs::last_write_time(fs::path(data_) / "prefs.json");
 
   for (int i = 0; i < 2; ++i) {
-    const Outcome replayed = Launch({"--headless", "--replay", file});
+    const Outcome replayed = Launch({"--headless", "--replay", path});
     ASSERT_EQ(replayed.code, 0) << replayed.out << replayed.err;
     EXPECT_EQ(digestLine(replayed.out), expected);
     EXPECT_NE(replayed.out.find("digest matches the recording"), std::string::npos) << replayed.out;
   }
   EXPECT_EQ(fs::last_write_time(fs::path(data_) / "prefs.json"), before);
   EXPECT_EQ(Stored().currentStage, 2);
+
+  // The digest follows the run: one finger position changed mid-ride gives another run.
+  std::string error;
+  auto recording = skywheel::ReplayFile::Load(path, error);
+  ASSERT_TRUE(recording) << error;
+  int changed = 0;
+  for (std::size_t i = recording->frames.size() / 2; i < recording->frames.size() && !changed; ++i) {
+    for (auto& t : recording->frames[i].touches) {
+      if (t.phase == engine::TouchPhase::Moved) {
+        t.x += 120.0f;
+        changed = 1;
+      }
+    }
+  }
+  ASSERT_EQ(changed, 1);
+  const std::string altered = (dir_ / "altered.rpl").string();
+  ASSERT_TRUE(recording->Save(altered, error)) << error;
+  const Outcome different = Launch({"--headless", "--replay", altered});
+  EXPECT_EQ(different.code, 2) << different.out;
+  EXPECT_NE(different.out.find("DIFFERS"), std::string::npos) << different.out;
+  EXPECT_NE(digestLine(different.out), expected);
 }
 
 TEST_F(Session, BadReplayFilesExitOneWithAReason) {

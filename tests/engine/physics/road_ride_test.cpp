@@ -32,7 +32,8 @@ SceneObject& Road(const std::string& name, engine::Mesh mesh, glm::vec3 position
 // A flat deck from z = 0 to `length`, `width` wide, split into square-ish cells; top at y = 0.
 engine::Mesh Grid(float length, float width, float cell) {
   engine::Mesh m;
-  const int along = static_cast<int>(std::ceil(length / cell)), across = static_cast<int>(std::ceil(width / cell));
+  const int along = static_cast<int>(std::ceil(length / cell)),
+            across = static_cast<int>(std::ceil(width / cell));
   for (int i = 0; i <= along; ++i) {
     for (int j = 0; j <= across; ++j) {
       m.positions.emplace_back(-width / 2 + width * static_cast<float>(j) / static_cast<float>(across), 0.0f,
@@ -113,7 +114,8 @@ TEST_F(RoadRideTest, WheelRidesMeshRoadsAsItRidesOneBox) {
   DeckCase boxLanding = box;
   boxLanding.drop = 1.0f;
   const std::vector<DeckCase> decks = {
-      {"fine", [] { Road("Road", Grid(600, 10, 0.5f)); }},
+      // Each deck is longer than the fastest ride (35 units/s for 260 frames: 152 units).
+      {"fine", [] { Road("Road", Grid(170, 10, 0.5f)); }},
       {"coarse", [] { Road("Road", Deck(Straight(0, 600, 20))); }},
       {"bent",
        [&] { Road("Road", Deck(Arc(kBend, 300, 300))); },
@@ -124,7 +126,7 @@ TEST_F(RoadRideTest, WheelRidesMeshRoadsAsItRidesOneBox) {
       // Pieces 6 long, butted: the wheel crosses a seam between objects every few frames.
       {"pieces",
        [] {
-         for (int i = 0; i < 100; ++i) Road("Piece", Grid(6, 10, 0.5f), {0, 0, 6.0f * static_cast<float>(i)});
+         for (int i = 0; i < 30; ++i) Road("Piece", Grid(6, 10, 0.5f), {0, 0, 6.0f * static_cast<float>(i)});
        }},
       // Two segments of one course: a straight one, then a bend carrying on from its end.
       {"segments",
@@ -136,14 +138,16 @@ TEST_F(RoadRideTest, WheelRidesMeshRoadsAsItRidesOneBox) {
          Road("Segment2", Deck(bend));
        },
        {0, 0, -12},
-       [&](const glm::vec3& p) { return p.z < 1 ? glm::vec3(0, 0, 1) : AroundArc(p - glm::vec3(0, 0, 1), kBend); },
+       [&](const glm::vec3& p) {
+         return p.z < 1 ? glm::vec3(0, 0, 1) : AroundArc(p - glm::vec3(0, 0, 1), kBend);
+       },
        0,
        false},
       // Dropped exactly on a joint between two pieces, and between two segments.
       {"piece joint landing",
        [] {
          Road("Piece1", Grid(6, 10, 0.5f));
-         Road("Piece2", Grid(300, 10, 0.5f), {0, 0, 6});
+         Road("Piece2", Grid(170, 10, 0.5f), {0, 0, 6});
        },
        {0, 0, 6},
        [](const glm::vec3&) { return glm::vec3(0, 0, 1); },
@@ -159,26 +163,27 @@ TEST_F(RoadRideTest, WheelRidesMeshRoadsAsItRidesOneBox) {
   };
   // The wheel as a sphere, and as a capsule lying across the road (its caps and core both roll).
   for (const float capsule : {0.0f, 1.4f}) {
-  for (const float speed : {8.0f, 15.0f, 20.0f, 27.0f, 35.0f}) {
-    const RideFigures flat = Ride(box, speed, capsule);
-    const RideFigures flatLanding = Ride(boxLanding, speed, capsule);
-    for (const DeckCase& deck : decks) {
-      if (capsule > 0 && !deck.straight) continue;
-      const RideFigures want = deck.drop > 0 ? flatLanding : flat;
-      const RideFigures got = Ride(deck, speed, capsule);
-      SCOPED_TRACE(deck.name + (capsule > 0 ? " (capsule)" : "") + " at " + std::to_string(speed));
-      EXPECT_FALSE(got.lostRoad);
-      EXPECT_GT(got.travelled, speed * 3.0f);
-      EXPECT_LE(got.heightError, want.heightError + 0.05f);
-      EXPECT_LE(got.upwardSpeed, want.upwardSpeed + 0.75f);
-      EXPECT_EQ(got.enters, 1);
-      EXPECT_EQ(got.exits, 0);
-      std::printf("%-8s %-22s %5.1f  height %.4f (box %.4f)  up %.3f (box %.3f)  enters %d exits %d\n",
-                  capsule > 0 ? "capsule" : "sphere", deck.name.c_str(), static_cast<double>(speed), static_cast<double>(got.heightError),
-                  static_cast<double>(want.heightError), static_cast<double>(got.upwardSpeed),
-                  static_cast<double>(want.upwardSpeed), got.enters, got.exits);
+    for (const float speed : {8.0f, 15.0f, 20.0f, 27.0f, 35.0f}) {
+      const RideFigures flat = Ride(box, speed, capsule);
+      const RideFigures flatLanding = Ride(boxLanding, speed, capsule);
+      for (const DeckCase& deck : decks) {
+        if (capsule > 0 && !deck.straight) continue;
+        const RideFigures want = deck.drop > 0 ? flatLanding : flat;
+        const RideFigures got = Ride(deck, speed, capsule);
+        SCOPED_TRACE(deck.name + (capsule > 0 ? " (capsule)" : "") + " at " + std::to_string(speed));
+        EXPECT_FALSE(got.lostRoad);
+        EXPECT_GT(got.travelled, speed * 3.0f);
+        EXPECT_LE(got.heightError, want.heightError + 0.05f);
+        EXPECT_LE(got.upwardSpeed, want.upwardSpeed + 0.75f);
+        EXPECT_EQ(got.enters, 1);
+        EXPECT_EQ(got.exits, 0);
+        std::printf("%-8s %-22s %5.1f  height %.4f (box %.4f)  up %.3f (box %.3f)  enters %d exits %d\n",
+                    capsule > 0 ? "capsule" : "sphere", deck.name.c_str(), static_cast<double>(speed),
+                    static_cast<double>(got.heightError), static_cast<double>(want.heightError),
+                    static_cast<double>(got.upwardSpeed), static_cast<double>(want.upwardSpeed), got.enters,
+                    got.exits);
+      }
     }
-  }
   }
 }
 

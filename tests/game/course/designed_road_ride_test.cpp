@@ -73,11 +73,14 @@ class DesignedRoadRide : public CourseWorld {
     engine::RaycastHit hit;
     if (!testing_support::RideSurfaceBelow(p, hit) || !hit.collider) return "nowhere (no road below)";
     std::string name;
-    for (const SceneObject* o = &hit.collider->sceneObject(); o && !o->GetComponent<RoadController>(); o = o->parent())
+    for (const SceneObject* o = &hit.collider->sceneObject(); o && !o->GetComponent<RoadController>();
+         o = o->parent())
       name = o->name() + (name.empty() ? "" : "/" + name);
     char along[64] = "";
-    if (const RoadDirection* dir = hit.collider->sceneObject().GetComponent<RoadDirection>(); dir && dir->Spline())
-      std::snprintf(along, sizeof along, " at %.1f along", static_cast<double>(dir->Spline()->ProjectWorld(p).distance));
+    if (const RoadDirection* dir = hit.collider->sceneObject().GetComponent<RoadDirection>();
+        dir && dir->Spline())
+      std::snprintf(along, sizeof along, " at %.1f along",
+                    static_cast<double>(dir->Spline()->ProjectWorld(p).distance));
     return name + along;
   }
 
@@ -112,10 +115,10 @@ class DesignedRoadRide : public CourseWorld {
 TEST_F(DesignedRoadRide, WheelRidesTheFirstTwoRoadsAsItRidesOneBox) {
   struct Case {
     std::string name;
-    int road;          // 1 or 2: where the ride starts
-    float from;        // distance past the road's root along z (the roads start heading +z)
-    float distance;    // ridden
-    float drop = 0;    // dropped onto the start from this height
+    int road;        // 1 or 2: where the ride starts
+    float from;      // distance past the road's root along z (the roads start heading +z)
+    float distance;  // ridden
+    float drop = 0;  // dropped onto the start from this height
   };
   const std::vector<Case> cases = {
       // Each road end to end, over its finish module; road1's ride carries on across the joint.
@@ -135,7 +138,8 @@ TEST_F(DesignedRoadRide, WheelRidesTheFirstTwoRoadsAsItRidesOneBox) {
       const RoadLevel& road = c.road == 1 ? *controller->road1 : *controller->road2;
       glm::vec3 start = road.transform().position() + glm::vec3(0, 2, c.from);
       float distance = c.distance;
-      if (c.drop > 0 && c.road == 1) start = road.RoadModuleFinish->transform().position() + glm::vec3(0, 2, 0);
+      if (c.drop > 0 && c.road == 1)
+        start = road.RoadModuleFinish->transform().position() + glm::vec3(0, 2, 0);
       if (distance == 0) {
         for (const auto& s : road.roadSplines) distance += s->length();
         distance -= c.from;
@@ -144,11 +148,13 @@ TEST_F(DesignedRoadRide, WheelRidesTheFirstTwoRoadsAsItRidesOneBox) {
       }
       const RideFigures want = c.drop > 0 ? flatLanding : flat;
       const RideFigures got = Ride(start, speed, distance, c.drop);
-      std::printf("%-24s %5.1f  height %.4f (box %.4f)  up %.3f (box %.3f)  enters %d exits %d  travelled %.1f\n",
-                  c.name.c_str(), static_cast<double>(speed), static_cast<double>(got.heightError),
-                  static_cast<double>(want.heightError), static_cast<double>(got.upwardSpeed),
-                  static_cast<double>(want.upwardSpeed), got.enters, got.exits, static_cast<double>(got.travelled));
-      if (got.heightError > want.heightError + 0.05f) std::printf("  worst height at %s\n", Where(got.worstAt).c_str());
+      std::printf(
+          "%-24s %5.1f  height %.4f (box %.4f)  up %.3f (box %.3f)  enters %d exits %d  travelled %.1f\n",
+          c.name.c_str(), static_cast<double>(speed), static_cast<double>(got.heightError),
+          static_cast<double>(want.heightError), static_cast<double>(got.upwardSpeed),
+          static_cast<double>(want.upwardSpeed), got.enters, got.exits, static_cast<double>(got.travelled));
+      if (got.heightError > want.heightError + 0.05f)
+        std::printf("  worst height at %s\n", Where(got.worstAt).c_str());
       for (const glm::vec3& at : got.exitsAt) std::printf("  exit at %s\n", Where(at).c_str());
       EXPECT_FALSE(got.lostRoad);
       EXPECT_LE(got.heightError, want.heightError + 0.05f);
@@ -159,26 +165,4 @@ TEST_F(DesignedRoadRide, WheelRidesTheFirstTwoRoadsAsItRidesOneBox) {
   }
 }
 
-}  // namespace
-
-namespace {
-class DesignedRoadProbe : public DesignedRoadRide {};
-TEST_F(DesignedRoadProbe, DISABLED_Probe) {
-  LayRoads();
-  for (int r = 1; r <= 2; ++r) {
-    RoadLevel& road = r == 1 ? *controller->road1 : *controller->road2;
-    engine::Spline* s = road.roadSplines[0].get();
-    const float lo = r == 1 ? 30 : 100, hi = r == 1 ? 50 : 170;
-    for (float d = lo; d <= hi; d += 0.5f) {
-      auto smp = s->EvaluateAtDistance(d);
-      glm::vec3 c = s->transform().TransformPoint(smp.position);
-      engine::RaycastHit hit;
-      bool f = testing_support::RideSurfaceBelow(c, hit);
-      std::printf("road%d d=%.1f c=(%.2f %.2f %.2f) up=(%.3f %.3f %.3f) hit=%d dy=%.4f n=(%.3f %.3f %.3f) %s\n", r, (double)d,
-                  (double)c.x, (double)c.y, (double)c.z, (double)smp.up.x, (double)smp.up.y, (double)smp.up.z, f,
-                  (double)(hit.point.y - c.y), (double)hit.normal.x, (double)hit.normal.y, (double)hit.normal.z,
-                  f ? hit.collider->sceneObject().name().c_str() : "");
-    }
-  }
-}
 }  // namespace
