@@ -273,6 +273,19 @@ try {
       }, 15000).catch((e) => { log(`last canvas: ${JSON.stringify(lastFit)}`); throw e; });
     };
     const sideways = await fitted(height, width);
+    // In the column the mouse still lands where it is on the canvas.
+    const box = await evaluate('(() => { const r = canvas.getBoundingClientRect(); return { left: r.left, width: r.width }; })()');
+    await waitFor('no touches', async () => (await probe('')).touches.length === 0, 15000);
+    const mx = box.left + box.width / 2, my = 100;
+    await page('Input.dispatchMouseEvent', { type: 'mousePressed', x: mx, y: my, button: 'left', clickCount: 1 });
+    const inColumn = await waitFor('the mouse in the column', async () => {
+      const p = await probe('');
+      return p.touches.length === 1 ? { t: p.touches[0], screen: p.screen } : null;
+    }, 15000);
+    await page('Input.dispatchMouseEvent', { type: 'mouseReleased', x: mx, y: my, button: 'left', clickCount: 1 });
+    if (Math.abs(inColumn.t.x - inColumn.screen[0] / 2) > 2 || Math.abs(inColumn.t.y - (inColumn.screen[1] - my * dpr)) > 2) {
+      fail(`the mouse at the column's centre came at ${inColumn.t.x},${inColumn.t.y} (screen ${inColumn.screen.join('x')})`);
+    }
     const upright = await fitted(width, height);
     log(`resizes: sideways ${sideways}, upright again ${upright}`);
   }

@@ -115,6 +115,11 @@ void AutoplayBot::StartStage(engine::Engine& engine) {
 }
 
 void AutoplayBot::FinishStage(bool won, const std::string& failure) {
+  if (std::getenv("SKYWHEEL_BOT_COUNT")) {
+    std::size_t objects = 0, components = 0;
+    engine::Engine::Current().scenes().active().VisitObjects([&](engine::SceneObject& o) { ++objects; components += o.components().size(); }, true);
+    std::fprintf(stderr, "count stage=%d objects=%zu components=%zu\n", current_.stage, objects, components);
+  }
   current_.won = won;
   current_.failure = failure;
   results_.push_back(current_);

@@ -46,9 +46,10 @@ struct RenderSettings {
   int antiAliasing = 4;
   bool antiAliasingOnSoftware = false;
   // The 3D scene drawn at this fraction of the screen's pixels and stretched onto it (the
-  // interface is always drawn at full size); SKYWHEEL_RENDER_SCALE overrides both.
+  // interface is always drawn at full size); SKYWHEEL_RENDER_SCALE overrides both. Off by
+  // default: at 0.8 a software rasteriser saves about a tenth of the frame for a softer picture.
   float renderScale = 1.0f;
-  float renderScaleOnSoftware = 0.8f;
+  float renderScaleOnSoftware = 1.0f;
 
   static RenderSettings& Get();
   static void Reset();

@@ -39,6 +39,7 @@ void Unicycle::Describe(engine::TypeBuilder& t) {
   t.Field("playerView", &Unicycle::playerView);
   t.Field("wheelRigidBody", &Unicycle::wheelRigidBody);
   t.Field("timeCheckMoveMax", &Unicycle::timeCheckMoveMax);
+  t.Field("gripTurnRate", &Unicycle::gripTurnRate);
   t.Field("pedalCenter", &Unicycle::pedalCenter);
   t.Field("pedalLeft", &Unicycle::pedalLeft);
   t.Field("pedalRight", &Unicycle::pedalRight);
@@ -110,6 +111,34 @@ void Unicycle::OnUpdate() {
 }
 
 void Unicycle::OnLateUpdate() { ApplyArmSwing(); }
+
+void Unicycle::OnPhysicsStep() {
+  const glm::vec3 f = GripForce(engine::Time::fixedDeltaTime());
+  if (f != glm::vec3(0.0f)) wheelRigidBody->AddForce(f, engine::ForceMode::Force);
+}
+
+glm::vec3 Unicycle::GripForce(float dt) const {
+  if (!wheelRigidBody || wheelRigidBody->isKinematic() || dt <= 0.0f) return glm::vec3(0.0f);
+  if (!Wheel::Instance || !Wheel::Instance->onRoad) return glm::vec3(0.0f);  // no grip in the air
+  const glm::vec3 v = wheelRigidBody->velocity();
+  const glm::vec2 h(v.x, v.z);
+  const float speed = glm::length(h);
+  const glm::vec3 f3 = transform().forward();
+  glm::vec2 heading(f3.x, f3.z);
+  if (speed < GRIP_MIN_SPEED || glm::length(heading) < 1e-3f) return glm::vec3(0.0f);
+  heading = glm::normalize(heading);
+  const glm::vec2 dir = h / speed;
+  if (glm::dot(dir, heading) < 0.0f) heading = -heading;  // rolling back: keep to the heading's line
+  const float cross = dir.x * heading.y - dir.y * heading.x;
+  const float angle = std::atan2(cross, glm::dot(dir, heading));  // signed, from travel to heading
+  const float turn = std::clamp(angle, -glm::radians(gripTurnRate) * dt, glm::radians(gripTurnRate) * dt);
+  if (turn == 0.0f) return glm::vec3(0.0f);
+  // The force that turns the travel by `turn` over this step at the same speed (its chord).
+  const float c = std::cos(turn), s = std::sin(turn);
+  const glm::vec2 turned(h.x * c - h.y * s, h.x * s + h.y * c);
+  const glm::vec2 a = (turned - h) / dt;
+  return wheelRigidBody->getMass() * glm::vec3(a.x, 0.0f, a.y);
+}
 
 // --- drag ---
 

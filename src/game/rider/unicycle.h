@@ -36,6 +36,7 @@ class Unicycle : public engine::Behaviour {
   static constexpr float GOAL_ROLL_ON = 0.25f;  // seconds rolling on after the goal
   static constexpr float GOAL_SETTLE = 1.0f;    // then seconds moving only vertically
   static constexpr float ARM_SWING_TIME = 0.7f;
+  static constexpr float GRIP_MIN_SPEED = 0.05f;  // below this there is no travel to turn
 
   // Drive and steering (references set in the scene).
   engine::Ref<PlayerView> playerView;
@@ -44,6 +45,10 @@ class Unicycle : public engine::Behaviour {
   glm::vec2 cacheFingerPosMove{0.0f};
   float timeCheckMove = 0.0f;
   float timeCheckMoveMax = 0.05f;
+  // Tyre grip: while the wheel is on the road, his horizontal travel turns towards the heading
+  // (or, rolling backwards, towards the heading's reverse) by at most this many degrees per second,
+  // keeping its speed, so a turn of the finger redirects him at once instead of sliding on.
+  float gripTurnRate = 360.0f;
 
   // Body.
   engine::Ref<engine::Transform> pedalCenter;
@@ -68,6 +73,7 @@ class Unicycle : public engine::Behaviour {
   void OnStart() override;
   void OnUpdate() override;
   void OnLateUpdate() override;
+  void OnPhysicsStep() override;
   void OnDestroy() override;
 
   // Drag handlers (the finger id is ignored: every finger steers alike).
@@ -75,6 +81,9 @@ class Unicycle : public engine::Behaviour {
   void OnFingerDragMove(int fingerIndex, glm::vec2 fingerPos, glm::vec2 startPos);
   void ProcessAngle(glm::vec2 fingerPos);
   void CheckBrake(glm::vec2 fingerPos);
+  // The grip force of one physics step of `dt` seconds (see `gripTurnRate`); zero in the air,
+  // while kinematic, or when he stands still or already travels along the heading.
+  glm::vec3 GripForce(float dt) const;
 
   // The goal freeze: rolls on 0.25 s, then only vertical motion, kinematic 1 s later. The body's
   // rotation freezes (what keeps him upright) are kept throughout.

@@ -9,6 +9,8 @@
 #include "engine/core/time.h"
 #include "engine/math/euler.h"
 #include "game/data/player_data_manager.h"
+#include "game/flow/gameplay_constant.h"
+#include "game/rider/wheel.h"
 #include "support/stage_world.h"
 
 namespace {
@@ -70,36 +72,95 @@ TEST_F(Ride, AStraightRoadTakesLongerTheGentlerTheFinger) {
   }
 }
 
-TEST_F(Ride, HisTravelFollowsAQuarterTurnWithinAFewSeconds) {
-  // A wide road without railings, so nothing but grip and damping turns his travel.
-  auto* floor = road.surface->GetComponent<engine::BoxCollider>();
-  floor->size = {400, 1, 520};
-  floor->Refresh();
-  for (auto* rail : road.root->GetComponentsInChildren<engine::BoxCollider>()) {
-    if (&rail->sceneObject() != road.surface) engine::DestroyImmediate(&rail->sceneObject());
+TEST_F(Ride, HisTravelTurnsWithTheHeadingAtOnce) {
+  struct Case {
+    float fingerAngle;  // degrees from the drag's up direction, right positive
+    double within;      // seconds until his travel runs along the new heading
+    float keptSpeed;    // at least this share of the speed he turned at
+  };
+  // A turn of the finger turns his travel with it, keeping his pace; turning about (135) brakes
+  // into the reverse instead, so he never gains speed from a turn.
+  const Case cases[] = {{30, 0.2, 0.9f}, {-45, 0.25, 0.9f}, {90, 0.4, 0.85f}, {-90, 0.4, 0.85f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fingerAngle);
+    TearDown();
+    SetUp();
+    // A wide road without railings, so nothing but the tyre turns his travel.
+    auto* floor = road.surface->GetComponent<engine::BoxCollider>();
+    floor->size = {400, 1, 520};
+    floor->Refresh();
+    for (auto* rail : road.root->GetComponentsInChildren<engine::BoxCollider>()) {
+      if (&rail->sceneObject() != road.surface) engine::DestroyImmediate(&rail->sceneObject());
+    }
+    ASSERT_GT(RideTo(150.0f, 600.0f), 0.0);
+    const glm::vec3 v0 = body->velocity();
+    const float speed = glm::length(glm::vec2(v0.x, v0.z));
+    auto& script = engine::GetInputSystem().script();
+    script.Clear();
+    const double start = engine::Time::time();
+    double aligned = -1;
+    float speedThen = 0, worstAfter = 0;
+    while (engine::Time::time() - start < 3) {
+      const float t = static_cast<float>(engine::Time::time() - start);
+      const float a = glm::radians(c.fingerAngle);
+      const float r = 300.0f + 60.0f * std::sin(t * 12.0f);  // the finger keeps moving out there
+      script.Push({{0, TouchPhase::Moved, glm::vec2(540, 500) + r * glm::vec2(std::sin(a), std::cos(a))}});
+      StepFrames(1);
+      const glm::vec3 v = body->velocity();
+      const glm::vec3 f = unicycle->transform().forward();
+      const float off = engine::AngleBetween(glm::vec3(f.x, 0, f.z), glm::vec3(v.x, 0, v.z));
+      if (aligned < 0 && off < 5.0f) {
+        aligned = engine::Time::time() - start;
+        speedThen = glm::length(glm::vec2(v.x, v.z));
+      } else if (aligned >= 0 && engine::Time::time() - start < aligned + 1.0) {
+        worstAfter = std::max(worstAfter, off);
+      }
+    }
+    std::printf("a turn of %+.0f deg from %.1f units/s: travel along the new heading after %.2f s, at %.1f units/s\n",
+                c.fingerAngle, speed, aligned, speedThen);
+    EXPECT_GT(speed, 15.0f);
+    EXPECT_GT(aligned, 0.0);
+    EXPECT_LT(aligned, c.within);
+    EXPECT_GE(speedThen, c.keptSpeed * speed);
+    EXPECT_LE(speedThen, GameplayConstant::MAX_VELOCITY_XZ + 0.01f);
+    EXPECT_LT(worstAfter, 5.0f) << "he stays on the new line";
+    EXPECT_NEAR(engine::DeltaAngle(unicycle->transform().eulerAngles().y, c.fingerAngle), 0.0f, 5.0f);
+    EXPECT_NEAR(engine::AngleBetween(unicycle->transform().up(), glm::vec3(0, 1, 0)), 0.0f, 1e-2f);
   }
-  ASSERT_GT(RideTo(150.0f, 600.0f), 0.0);
-  const float speed = glm::length(body->velocity());
-  // The finger goes right of the drag origin and keeps moving there.
-  auto& script = engine::GetInputSystem().script();
-  script.Clear();
-  const double start = engine::Time::time();
-  double aligned = -1;
-  while (engine::Time::time() - start < 6 && aligned < 0) {
-    const float t = static_cast<float>(engine::Time::time() - start);
-    script.Push({{0, TouchPhase::Moved, {840, 500 + 100 * std::sin(t * 6.0f)}}});
-    StepFrames(1);
-    const glm::vec3 v = body->velocity();
-    if (glm::length(glm::vec2(v.x, v.z)) > 1 &&
-        engine::AngleBetween(unicycle->transform().forward(), glm::vec3(v.x, 0, v.z)) < 15) {
-      aligned = engine::Time::time() - start;
+}
+
+TEST_F(Ride, TheTyreGripsOnlyOnTheRoadAndNeverSpeedsHimUp) {
+  // The grip force alone, for travel 90 degrees off the heading and rolling back along it.
+  struct Case {
+    glm::vec3 velocity;
+    bool onRoad;
+    bool turns;  // some force across his travel
+  };
+  const Case cases[] = {
+      {{20, 0, 0}, true, true},     // sideways to a heading along +z: turned
+      {{20, 0, 0}, false, false},   // the same in the air: no grip, he flies on
+      {{0, -5, -8}, true, false},   // rolling straight back: stays on the heading's line
+      {{3, 0, -8}, true, true},     // rolling back askew: drawn onto the line, not turned forward
+      {{0, -9, 0}, true, false},    // falling straight down: nothing to turn
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.velocity.x << "," << c.velocity.y << "," << c.velocity.z << " road "
+                                    << c.onRoad);
+    unicycle->transform().SetEulerAngles({0, 0, 0});
+    body->SetVelocity(c.velocity);
+    Wheel::Instance->onRoad = c.onRoad;
+    const float dt = engine::Time::fixedDeltaTime();
+    const glm::vec3 f = unicycle->GripForce(dt);
+    EXPECT_EQ(f.y, 0.0f) << "vertical speed is never touched";
+    EXPECT_EQ(glm::length(f) > 1e-3f, c.turns);
+    // One step of it keeps the horizontal speed and never brings backward travel forward.
+    const glm::vec2 h(c.velocity.x, c.velocity.z);
+    const glm::vec2 after = h + glm::vec2(f.x, f.z) * dt / body->getMass();
+    EXPECT_NEAR(glm::length(after), glm::length(h), 1e-3f);
+    if (c.velocity.z < 0) {
+      EXPECT_LE(after.y, 0.0f);
     }
   }
-  std::printf("a quarter turn from %.1f units/s: travel along the new heading after %.2f s\n", speed, aligned);
-  EXPECT_GT(speed, 10.0f);
-  EXPECT_GT(aligned, 0.0);
-  EXPECT_LT(aligned, 3.0);
-  EXPECT_NEAR(engine::DeltaAngle(unicycle->transform().eulerAngles().y, 90.0f), 0.0f, 20.0f);
 }
 
 }  // namespace

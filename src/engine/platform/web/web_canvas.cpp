@@ -1,5 +1,6 @@
 #include "engine/platform/web/web_canvas.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -7,6 +8,20 @@
 #include <string>
 
 namespace engine::platform::web {
+
+namespace {
+// The element's box on the page (CSS pixels): left, top, width, height; false when it is gone.
+EM_JS(int, skywheel_js_element_box, (const char* selector, double* box), {
+  var element = document.querySelector(UTF8ToString(selector));
+  if (!element) return 0;
+  var r = element.getBoundingClientRect();
+  HEAPF64[(box >> 3) + 0] = r.left;
+  HEAPF64[(box >> 3) + 1] = r.top;
+  HEAPF64[(box >> 3) + 2] = r.width;
+  HEAPF64[(box >> 3) + 3] = r.height;
+  return 1;
+});
+}  // namespace
 
 std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::string* error) {
   EmscriptenWebGLContextAttributes attributes;
@@ -45,11 +60,14 @@ void WebCanvas::MakeCurrent() {
 }
 
 bool WebCanvas::FitToPage() {
-  double cssW = 0, cssH = 0;
-  if (emscripten_get_element_css_size(selector_.c_str(), &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+  double box[4] = {0, 0, 0, 0};
+  if (!skywheel_js_element_box(selector_.c_str(), box)) return false;
   const double ratio = emscripten_get_device_pixel_ratio();
-  cssWidth_ = cssW;
-  cssHeight_ = cssH;
+  cssLeft_ = box[0];
+  cssTop_ = box[1];
+  cssWidth_ = box[2];
+  cssHeight_ = box[3];
+  const double cssW = cssWidth_, cssH = cssHeight_;
   pixelRatio_ = ratio > 0 ? ratio : 1.0;
   const int w = std::max(1, static_cast<int>(std::lround(cssW * pixelRatio_)));
   const int h = std::max(1, static_cast<int>(std::lround(cssH * pixelRatio_)));

@@ -25,7 +25,9 @@ class WebCanvas {
   int height() const { return height_; }
   // Drawable pixels per page (CSS) pixel.
   double pixelRatio() const { return pixelRatio_; }
-  // The canvas's size on the page, in CSS pixels.
+  // The canvas's place and size on the page, in CSS pixels.
+  double cssLeft() const { return cssLeft_; }
+  double cssTop() const { return cssTop_; }
   double cssWidth() const { return cssWidth_; }
   double cssHeight() const { return cssHeight_; }
   const std::string& selector() const { return selector_; }
@@ -37,6 +39,8 @@ class WebCanvas {
   int width_ = 0;
   int height_ = 0;
   double pixelRatio_ = 1;
+  double cssLeft_ = 0;
+  double cssTop_ = 0;
   double cssWidth_ = 0;
   double cssHeight_ = 0;
 };

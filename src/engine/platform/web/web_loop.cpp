@@ -84,9 +84,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
   InputSystem* input = Input();
-  if (!input) return EM_FALSE;
   Loop& l = L();
-  const glm::vec2 p = MousePixels(static_cast<double>(e->targetX), static_cast<double>(e->targetY));
+  if (!input || !l.canvas) return EM_FALSE;
+  // Moves and releases come from the whole window: place them against the canvas's box.
+  const glm::vec2 p = MousePixels(static_cast<double>(e->clientX) - l.canvas->cssLeft(),
+                                  static_cast<double>(e->clientY) - l.canvas->cssTop());
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e->button != 0) return EM_FALSE;
