@@ -1,6 +1,8 @@
 // Engine core: dispatching OnUpdate to many behaviours, and cloning a template-sized subtree.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
 
@@ -47,16 +49,16 @@ BENCHMARK(BM_EmptyFrame);
 template <int N>
 class NumberedSystem : public engine::System {};
 
+template <int... N>
+void AddNumberedSystems(engine::Engine& e, std::integer_sequence<int, N...>) {
+  (e.AddSystem<NumberedSystem<N>>(), ...);
+}
+
+void AddEightSystems(engine::Engine& e) { AddNumberedSystems(e, std::make_integer_sequence<int, 8>{}); }
+
 void BM_GetSystemAmongEight(benchmark::State& state) {
   engine::Engine e;
-  e.AddSystem<NumberedSystem<0>>();
-  e.AddSystem<NumberedSystem<1>>();
-  e.AddSystem<NumberedSystem<2>>();
-  e.AddSystem<NumberedSystem<3>>();
-  e.AddSystem<NumberedSystem<4>>();
-  e.AddSystem<NumberedSystem<5>>();
-  e.AddSystem<NumberedSystem<6>>();
-  e.AddSystem<NumberedSystem<7>>();
+  AddEightSystems(e);
   for (auto _ : state) {
     benchmark::DoNotOptimize(e.GetSystem<NumberedSystem<7>>());
     benchmark::DoNotOptimize(e.GetSystem<NumberedSystem<3>>());
@@ -67,14 +69,7 @@ BENCHMARK(BM_GetSystemAmongEight);
 // An empty frame of an engine with eight systems.
 void BM_EmptyFrameEightSystems(benchmark::State& state) {
   engine::Engine e;
-  e.AddSystem<NumberedSystem<0>>();
-  e.AddSystem<NumberedSystem<1>>();
-  e.AddSystem<NumberedSystem<2>>();
-  e.AddSystem<NumberedSystem<3>>();
-  e.AddSystem<NumberedSystem<4>>();
-  e.AddSystem<NumberedSystem<5>>();
-  e.AddSystem<NumberedSystem<6>>();
-  e.AddSystem<NumberedSystem<7>>();
+  AddEightSystems(e);
   for (auto _ : state) e.Frame();
 }
 BENCHMARK(BM_EmptyFrameEightSystems);

@@ -37,16 +37,18 @@ struct CourseStage {
     engine::Instantiate(*bg);
     roads = engine::Instantiate(*rc).GetComponent<RoadController>();
   }
+  // False, with the benchmark marked failed, when the shipped controllers are missing.
+  bool Loaded(benchmark::State& state) const {
+    if (!roads) state.SkipWithError("no shipped road controller");
+    return roads != nullptr;
+  }
   engine::Engine engine;
   RoadController* roads = nullptr;
 };
 
 void BM_CreateOneRoad(benchmark::State& state) {
   CourseStage stage(1);
-  if (!stage.roads) {
-    state.SkipWithError("no shipped road controller");
-    return;
-  }
+  if (!stage.Loaded(state)) return;
   RoadController& rc = *stage.roads;
   const int n = static_cast<int>(rc.listRoadLevels.size());
   int id = 2;
@@ -70,10 +72,7 @@ BENCHMARK(BM_CreateOneRoad)->Unit(benchmark::kMillisecond)->Iterations(48);
 // behaviours start, the oldest segment and its scenery are destroyed.
 void BM_FrameAfterNextRoad(benchmark::State& state) {
   CourseStage stage(1);
-  if (!stage.roads) {
-    state.SkipWithError("no shipped road controller");
-    return;
-  }
+  if (!stage.Loaded(state)) return;
   RoadController& rc = *stage.roads;
   const int n = static_cast<int>(rc.listRoadLevels.size());
   int id = 2;
@@ -91,10 +90,7 @@ BENCHMARK(BM_FrameAfterNextRoad)->Unit(benchmark::kMillisecond)->Iterations(48);
 // animation run, nothing is drawn.
 void BM_CourseFrame(benchmark::State& state) {
   CourseStage stage(7);
-  if (!stage.roads) {
-    state.SkipWithError("no shipped road controller");
-    return;
-  }
+  if (!stage.Loaded(state)) return;
   for (int i = 0; i < 6 * 60; ++i) stage.engine.Frame();  // past every start-up delay
   int animators = 0;
   stage.engine.scenes().VisitObjects([&](engine::SceneObject& o) {

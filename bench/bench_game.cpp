@@ -35,7 +35,7 @@ double ThreadCpuMs() {
 }
 
 struct FrameCosts {
-  std::vector<double> all;       // ms of CPU per frame while the bot rides
+  std::vector<double> all;        // ms of CPU per frame while the bot rides
   std::vector<double> roadBuilt;  // frames that laid a road segment
   bool won = false;
 };

@@ -41,7 +41,7 @@ need_source=()
 [ -d libvorbis ] || need_source+=(libvorbis)
 [ -d libb64 ] || need_source+=(libb64)
 if [ ${#need_source[@]} -gt 0 ]; then
-  if ! grep -rqs "deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  if ! grep -rqsE "^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)" /etc/apt/sources.list /etc/apt/sources.list.d/; then
     echo "web: adding a deb-src entry for Debian's source packages"
     "${SUDO[@]}" tee /etc/apt/sources.list.d/debsrc.sources > /dev/null <<'EOF'
 Types: deb-src

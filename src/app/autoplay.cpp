@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/core/screen.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/screen.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -77,10 +77,11 @@ std::string RoadName(RoadLevel* road) {
 std::string AutoplayBot::Line(const StageResult& r) {
   char text[256];
   if (r.won) {
-    std::snprintf(text, sizeof text, "stage %3d  road %-8s  %6.1f s  falls %d  knock-backs %d  coins %d", r.stage,
-                  r.road.c_str(), r.seconds, r.falls, r.knockBacks, r.coins);
+    std::snprintf(text, sizeof text, "stage %3d  road %-8s  %6.1f s  falls %d  knock-backs %d  coins %d",
+                  r.stage, r.road.c_str(), r.seconds, r.falls, r.knockBacks, r.coins);
   } else {
-    std::snprintf(text, sizeof text, "stage %3d  road %-8s  NOT WON after %.1f s  falls %d  knock-backs %d  coins %d: %s",
+    std::snprintf(text, sizeof text,
+                  "stage %3d  road %-8s  NOT WON after %.1f s  falls %d  knock-backs %d  coins %d: %s",
                   r.stage, r.road.c_str(), r.seconds, r.falls, r.knockBacks, r.coins, r.failure.c_str());
   }
   return text;
@@ -115,11 +116,6 @@ void AutoplayBot::StartStage(engine::Engine& engine) {
 }
 
 void AutoplayBot::FinishStage(bool won, const std::string& failure) {
-  if (std::getenv("SKYWHEEL_BOT_COUNT")) {
-    std::size_t objects = 0, components = 0;
-    engine::Engine::Current().scenes().active().VisitObjects([&](engine::SceneObject& o) { ++objects; components += o.components().size(); }, true);
-    std::fprintf(stderr, "count stage=%d objects=%zu components=%zu\n", current_.stage, objects, components);
-  }
   current_.won = won;
   current_.failure = failure;
   results_.push_back(current_);
@@ -128,10 +124,12 @@ void AutoplayBot::FinishStage(bool won, const std::string& failure) {
 }
 
 void AutoplayBot::CountCoins() {
-  counted_.erase(std::remove_if(counted_.begin(), counted_.end(), [](const auto& r) { return !r; }), counted_.end());
+  counted_.erase(std::remove_if(counted_.begin(), counted_.end(), [](const auto& r) { return !r; }),
+                 counted_.end());
   for (CoinView* c : engine::FindObjectsOfType<CoinView>()) {
     if (!c->hited) continue;
-    if (std::find_if(counted_.begin(), counted_.end(), [c](const auto& r) { return r.get() == c; }) != counted_.end())
+    if (std::find_if(counted_.begin(), counted_.end(), [c](const auto& r) { return r.get() == c; }) !=
+        counted_.end())
       continue;
     counted_.emplace_back(c);
     ++current_.coins;
@@ -145,11 +143,14 @@ void AutoplayBot::BeforeFrame(engine::Engine& engine) {
   script.Clear();
   const auto push = [&](TouchPhase phase, glm::vec2 at) { script.Push({ScriptedTouch{0, phase, at}}); };
   const auto lift = [&] {
-    if (fingerDown_) push(TouchPhase::Ended, finger_);
-    else script.Push({});
+    if (fingerDown_)
+      push(TouchPhase::Ended, finger_);
+    else
+      script.Push({});
     fingerDown_ = false;
   };
-  const glm::vec2 screen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  const glm::vec2 screen(static_cast<float>(engine::Screen::width()),
+                         static_cast<float>(engine::Screen::height()));
   switch (phase_) {
     case Phase::Press: {
       // Low in the middle of the screen: clear of the menu's buttons, room to move in every direction.
@@ -225,7 +226,8 @@ void AutoplayBot::Ride() {
       const float turn = std::acos(std::clamp(glm::dot(dir, prevDir), -1.0f, 1.0f));  // radians per step
       const float curvature = turn / kSampleStep;
       const float bendSpeed = curvature > 1e-4f ? std::sqrt(kLateralGrip / curvature) : kTopSpeed;
-      const float reachable = std::sqrt(bendSpeed * bendSpeed + 2.0f * kSlowing * std::max(0.0f, ahead - kSampleStep));
+      const float reachable =
+          std::sqrt(bendSpeed * bendSpeed + 2.0f * kSlowing * std::max(0.0f, ahead - kSampleStep));
       wanted = std::min(wanted, reachable);
     }
     prevDir = dir;
@@ -236,8 +238,9 @@ void AutoplayBot::Ride() {
   const glm::vec3 to = target - p;
   if (std::getenv("SKYWHEEL_BOT_TRACE") && engine::Engine::Current().time().frameCount % 30 == 0) {
     const glm::vec3 fw = u->transform().forward();
-    std::fprintf(stderr, "aim along=%.1f target=(%.1f,%.1f,%.1f) to=(%.2f,%.2f) fwd=(%.2f,%.2f) wanted=%.1f\n", along, target.x,
-                 target.y, target.z, to.x, to.z, fw.x, fw.z, wanted);
+    std::fprintf(stderr,
+                 "aim along=%.1f target=(%.1f,%.1f,%.1f) to=(%.2f,%.2f) fwd=(%.2f,%.2f) wanted=%.1f\n", along,
+                 target.x, target.y, target.z, to.x, to.z, fw.x, fw.z, wanted);
   }
   const float yaw = glm::degrees(std::atan2(to.x, to.z));
   float camYaw = 0;
@@ -258,10 +261,14 @@ void AutoplayBot::Ride() {
   if (pushPixels > 0 && disc >= 0) {
     const float r1 = b + std::sqrt(disc), r2 = b - std::sqrt(disc);
     const bool ok1 = r1 >= rMin && r1 <= rMax, ok2 = r2 >= rMin && r2 <= rMax;
-    if (ok1 && ok2) r = std::fabs(r1 - rRest) < std::fabs(r2 - rRest) ? r1 : r2;
-    else if (ok1) r = r1;
-    else if (ok2) r = r2;
-    else r = std::clamp(r1, rMin, rMax);  // as close to the wanted push as the screen allows
+    if (ok1 && ok2)
+      r = std::fabs(r1 - rRest) < std::fabs(r2 - rRest) ? r1 : r2;
+    else if (ok1)
+      r = r1;
+    else if (ok2)
+      r = r2;
+    else
+      r = std::clamp(r1, rMin, rMax);  // as close to the wanted push as the screen allows
   }
   // Keep moving every frame: a finger held still raises no drag move, so no steering either.
   wiggle_ = -wiggle_;
@@ -279,11 +286,14 @@ void AutoplayBot::AfterFrame(engine::Engine& engine) {
     watchedPhase_ = phase_;
     phaseSince_ = now;
   } else if (phase_ != Phase::Ride && phase_ != Phase::Lifted && now - phaseSince_ > kWaitLimitSeconds) {
-    static const char* names[] = {"the main menu", "a touch", "a ride", "the rider to stand up", "the win screen",
-                                  "the continue button", "the next road", "the next road to settle", "nothing"};
+    static const char* names[] = {"the main menu",  "a touch",
+                                  "a ride",         "the rider to stand up",
+                                  "the win screen", "the continue button",
+                                  "the next road",  "the next road to settle",
+                                  "nothing"};
     if (results_.empty() || results_.back().stage != current_.stage) current_.seconds = now - stageStart_;
-    FinishStage(false, std::string("waited ") + std::to_string(static_cast<int>(kWaitLimitSeconds)) + " s for " +
-                           names[static_cast<int>(phase_)]);
+    FinishStage(false, std::string("waited ") + std::to_string(static_cast<int>(kWaitLimitSeconds)) +
+                           " s for " + names[static_cast<int>(phase_)]);
     return;
   }
   switch (phase_) {
@@ -311,7 +321,8 @@ void AutoplayBot::AfterFrame(engine::Engine& engine) {
       const glm::vec3 p = u->transform().position();
       if (RoadLevel* road = CurrentRoad(p); road && TrackOf(road)) {
         engine::Spline* s = TrackOf(road);
-        const double f = s->Project(s->transform().InverseTransformPoint(p)).distance / std::max(1.0f, s->length());
+        const double f =
+            s->Project(s->transform().InverseTransformPoint(p)).distance / std::max(1.0f, s->length());
         if (f > bestProgress_ + 0.01) {
           bestProgress_ = f;
           bestProgressTime_ = now;
@@ -319,10 +330,12 @@ void AutoplayBot::AfterFrame(engine::Engine& engine) {
       }
       if (std::getenv("SKYWHEEL_BOT_TRACE") && engine.time().frameCount % 30 == 0) {
         engine::RigidBody* b = u->wheelRigidBody.get();
-        std::fprintf(stderr, "trace t=%.1f phase=%d ps=%d gs=%d pos=(%.1f,%.1f,%.1f) v=(%.1f,%.1f,%.1f) kin=%d prog=%.3f finger=(%.0f,%.0f)\n",
-                     now - stageStart_, static_cast<int>(phase_), state, static_cast<int>(pv->gameState), p.x, p.y, p.z,
-                     b ? b->velocity().x : 0.f, b ? b->velocity().y : 0.f, b ? b->velocity().z : 0.f, kinematic ? 1 : 0,
-                     bestProgress_, finger_.x, finger_.y);
+        std::fprintf(stderr,
+                     "trace t=%.1f phase=%d ps=%d gs=%d pos=(%.1f,%.1f,%.1f) v=(%.1f,%.1f,%.1f) kin=%d "
+                     "prog=%.3f finger=(%.0f,%.0f)\n",
+                     now - stageStart_, static_cast<int>(phase_), state, static_cast<int>(pv->gameState), p.x,
+                     p.y, p.z, b ? b->velocity().x : 0.f, b ? b->velocity().y : 0.f,
+                     b ? b->velocity().z : 0.f, kinematic ? 1 : 0, bestProgress_, finger_.x, finger_.y);
       }
       if (pv->playerState == PlayerState::Finish) {
         current_.seconds = now - stageStart_;
@@ -341,8 +354,8 @@ void AutoplayBot::AfterFrame(engine::Engine& engine) {
         const bool stuck = now - bestProgressTime_ > kStuckSeconds;
         std::snprintf(why, sizeof why, "got %.0f%% along the road at best (%s); rider at (%.1f, %.1f, %.1f)",
                       bestProgress_ * 100.0,
-                      stuck ? ("stuck: no progress for " + std::to_string(static_cast<int>(now - bestProgressTime_)) +
-                               " s")
+                      stuck ? ("stuck: no progress for " +
+                               std::to_string(static_cast<int>(now - bestProgressTime_)) + " s")
                                   .c_str()
                             : "still moving",
                       p.x, p.y, p.z);
@@ -354,7 +367,8 @@ void AutoplayBot::AfterFrame(engine::Engine& engine) {
     case Phase::WaitWinScreen: {
       UIResultWin* win = Gui() ? Gui()->GetGUI<UIResultWin>(GUIName::GUI_UIResultWinHandler) : nullptr;
       if (!Showed(GUIName::GUI_UIResultWinHandler) || !win) {
-        if (now - stageStart_ > kStageLimitSeconds + 30.0) FinishStage(false, "reached the goal but no win screen came");
+        if (now - stageStart_ > kStageLimitSeconds + 30.0)
+          FinishStage(false, "reached the goal but no win screen came");
         return;
       }
       if (static_cast<int>(results_.size()) + 1 >= stages_) {
@@ -374,7 +388,8 @@ void AutoplayBot::AfterFrame(engine::Engine& engine) {
     case Phase::WaitNextRoad: {
       RoadController* rc = RoadController::Instance.get();
       const bool newRoad = rc && rc->road1 && rc->road1.get() != wonRoad_.get();
-      if (newRoad && pv && pv->playerState == PlayerState::Stand && !Showed(GUIName::GUI_UIResultWinHandler)) {
+      if (newRoad && pv && pv->playerState == PlayerState::Stand &&
+          !Showed(GUIName::GUI_UIResultWinHandler)) {
         phase_ = Phase::Settle;
         waitFrames_ = 0;
       }

@@ -12,10 +12,9 @@
 // AfterFrame() after it (it watches the game and keeps the per-stage figures).
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"

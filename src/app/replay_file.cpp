@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/prefs/atomic_file.h"
 
@@ -57,14 +57,16 @@ class Reader {
   bool U32(std::uint32_t& v) {
     if (pos_ + 4 > end_) return false;
     v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(s_[pos_ + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(s_[pos_ + i])) << (8 * i);
     pos_ += 4;
     return true;
   }
   bool U64(std::uint64_t& v) {
     if (pos_ + 8 > end_) return false;
     v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(s_[pos_ + i])) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+      v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(s_[pos_ + i])) << (8 * i);
     pos_ += 8;
     return true;
   }
@@ -106,9 +108,12 @@ int JsonDepth(const std::string& text) {
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '{' || c == '[') {
@@ -185,10 +190,10 @@ bool HeaderFromJson(const std::string& text, ReplayHeader& h, std::string& error
   auto& n = h.ads.network;
   nlohmann::json ads = nlohmann::json::object();
   double dpi = h.dpi;
-  if (!Take(j, "seed", h.seed, error) || !Take(j, "width", h.width, error) || !Take(j, "height", h.height, error) ||
-      !Take(j, "dpi", dpi, error) || !Take(j, "frameStep", h.frameStep, error) ||
-      !Take(j, "autoplay", h.autoplayStages, error) || !Take(j, "prefs", h.prefs, error) ||
-      !Take(j, "ads", ads, error))
+  if (!Take(j, "seed", h.seed, error) || !Take(j, "width", h.width, error) ||
+      !Take(j, "height", h.height, error) || !Take(j, "dpi", dpi, error) ||
+      !Take(j, "frameStep", h.frameStep, error) || !Take(j, "autoplay", h.autoplayStages, error) ||
+      !Take(j, "prefs", h.prefs, error) || !Take(j, "ads", ads, error))
     return false;
   if (!ads.is_object()) {
     error = "option \"ads\" has the wrong type";
@@ -197,14 +202,19 @@ bool HeaderFromJson(const std::string& text, ReplayHeader& h, std::string& error
   if (!Take(ads, "simulated", h.ads.simulated, error) || !Take(ads, "loadDelay", n.loadDelaySeconds, error) ||
       !Take(ads, "fillRate", n.fillRate, error) || !Take(ads, "failLoad", n.failLoad, error) ||
       !Take(ads, "failShow", n.failShow, error) || !Take(ads, "display", n.displaySeconds, error) ||
-      !Take(ads, "closeButton", n.closeButtonSeconds, error) || !Take(ads, "closesItself", n.closesItself, error))
+      !Take(ads, "closeButton", n.closeButtonSeconds, error) ||
+      !Take(ads, "closesItself", n.closesItself, error))
     return false;
   // The same bounds the command line sets, so a file can ask for nothing a player could not.
   const auto inRange = [](double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
-  if (h.width < 16 || h.height < 16 || h.width > 8192 || h.height > 8192) error = "its screen size is out of range";
-  else if (!inRange(dpi, 1, 10000)) error = "its screen density is out of range";
-  else if (!inRange(h.frameStep, 1e-4, 1.0)) error = "its frame step is out of range";
-  else if (h.autoplayStages < 0) error = "its autoplay count is negative";
+  if (h.width < 16 || h.height < 16 || h.width > 8192 || h.height > 8192)
+    error = "its screen size is out of range";
+  else if (!inRange(dpi, 1, 10000))
+    error = "its screen density is out of range";
+  else if (!inRange(h.frameStep, 1e-4, 1.0))
+    error = "its frame step is out of range";
+  else if (h.autoplayStages < 0)
+    error = "its autoplay count is negative";
   else if (!inRange(n.loadDelaySeconds, 0, 3600) || !inRange(n.displaySeconds, 0.1, 3600) ||
            !inRange(n.fillRate, 0, 1) || !inRange(n.closeButtonSeconds, 0, 3600))
     error = "its ad options are out of range";
@@ -250,7 +260,8 @@ bool ReadFrame(Reader& r, ReplayFrame& f, std::size_t index, std::string& error)
   for (auto& t : f.touches) {
     std::uint8_t phase = 0;
     if (!r.I32(t.fingerId) || !r.U8(phase) || !r.F32(t.x) || !r.F32(t.y)) return false;
-    if (phase > static_cast<std::uint8_t>(engine::TouchPhase::Canceled) || t.fingerId < 0 || t.fingerId > 1000) {
+    if (phase > static_cast<std::uint8_t>(engine::TouchPhase::Canceled) || t.fingerId < 0 ||
+        t.fingerId > 1000) {
       error = where + " has a touch that no screen reports";
       return false;
     }

@@ -29,8 +29,8 @@ struct ReplayTouch {
 
 struct ReplayFrame {
   bool paused = false;
-  std::optional<double> step;       // none: the header's fixed step
-  int width = 0, height = 0;        // 0: unchanged since the previous frame
+  std::optional<double> step;  // none: the header's fixed step
+  int width = 0, height = 0;   // 0: unchanged since the previous frame
   std::vector<ReplayTouch> touches;
   std::vector<std::int32_t> keysDown, keysUp;
 };

@@ -52,7 +52,8 @@ ReplayFrame CaptureFrame(engine::Engine& e, std::optional<double> step, bool pau
   }
   const auto* input = e.GetSystem<engine::InputSystem>();
   if (!input) return f;
-  for (const auto& t : input->touches()) f.touches.push_back({t.fingerId, t.phase, t.position.x, t.position.y});
+  for (const auto& t : input->touches())
+    f.touches.push_back({t.fingerId, t.phase, t.position.x, t.position.y});
   ForEachKeyCode([&](int k) {
     if (input->GetKeyDown(k)) f.keysDown.push_back(k);
     if (input->GetKeyUp(k)) f.keysUp.push_back(k);
@@ -87,7 +88,9 @@ bool IsSessionRun(const PlayOptions& play) {
 int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
   CommonOptions options = givenOptions;
   if (!play.replay.empty() && (!play.record.empty() || play.autoplay > 0)) {
-    std::fprintf(stderr, "skywheel: --replay plays a file as it is; it cannot be combined with --record or --autoplay\n");
+    std::fprintf(
+        stderr,
+        "skywheel: --replay plays a file as it is; it cannot be combined with --record or --autoplay\n");
     return 1;
   }
   std::optional<ReplayFile> replay;
@@ -165,8 +168,10 @@ int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
     // A replay runs its frames; the bot until it is done (it has its own time limits); a plain
     // recording as long as a headless or windowed run would.
     int limit = play.frames;
-    if (replay) limit = static_cast<int>(replay->frames.size());
-    else if (!bot && headless && limit < 0) limit = 600;
+    if (replay)
+      limit = static_cast<int>(replay->frames.size());
+    else if (!bot && headless && limit < 0)
+      limit = 600;
     int lastW = engine::Screen::width(), lastH = engine::Screen::height();
     auto last = std::chrono::steady_clock::now();
     const auto start = last;
@@ -191,7 +196,8 @@ int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
           recording.frames.push_back(CaptureFrame(e, window ? step : std::nullopt, paused, lastW, lastH));
         } else if (recording.frames.size() == ReplayFile::kMaxFrames && !recordingFull) {
           recordingFull = true;
-          std::fprintf(stderr, "skywheel: the recording is full (%zu frames); the rest of the run is not recorded\n",
+          std::fprintf(stderr,
+                       "skywheel: the recording is full (%zu frames); the rest of the run is not recorded\n",
                        ReplayFile::kMaxFrames);
         }
       }
@@ -225,11 +231,13 @@ int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
         coins += r.coins;
         seconds += r.seconds;
       }
-      const std::string saved = SaveStatus::CanSave() ? "saved record " + record
-                                                      : "record " + record + " NOT saved (" + SaveStatus::Reason() + ")";
-      std::printf("autoplay: %d of %d stages won in %.1f game s (%d falls, %d knock-backs, %d coins touched); "
-                  "%s; %d frames, %.2f s wall\n",
-                  won, play.autoplay, seconds, falls, knocks, coins, saved.c_str(), frames, wall);
+      const std::string saved = SaveStatus::CanSave()
+                                    ? "saved record " + record
+                                    : "record " + record + " NOT saved (" + SaveStatus::Reason() + ")";
+      std::printf(
+          "autoplay: %d of %d stages won in %.1f game s (%d falls, %d knock-backs, %d coins touched); "
+          "%s; %d frames, %.2f s wall\n",
+          won, play.autoplay, seconds, falls, knocks, coins, saved.c_str(), frames, wall);
       if (!bot->done()) {
         std::printf("autoplay: stopped before the last stage was won (frame limit or window closed)\n");
         status = 1;
@@ -237,13 +245,14 @@ int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
         status = 1;
       }
     }
-    std::printf("digest %s (%lld physics steps, %d frames, record %s)\n", DigestText(value).c_str(), digest.steps(),
-                frames, record.c_str());
+    std::printf("digest %s (%lld physics steps, %d frames, record %s)\n", DigestText(value).c_str(),
+                digest.steps(), frames, record.c_str());
     if (replay && replay->digest != 0) {
       if (replay->digest == value) {
         std::printf("replay: the digest matches the recording\n");
       } else {
-        std::printf("replay: the digest DIFFERS from the recording's %s\n", DigestText(replay->digest).c_str());
+        std::printf("replay: the digest DIFFERS from the recording's %s\n",
+                    DigestText(replay->digest).c_str());
         status = 2;
       }
     }

@@ -1,23 +1,18 @@
 #include "sdk/analytics.h"
 
-#include "engine/core/static_reset.h"
 #include "sdk/local_analytics.h"
+#include "sdk/service_slot.h"
 
 namespace sdk {
 
 namespace {
-std::unique_ptr<AnalyticsService> service;
+ServiceSlot<AnalyticsService, LocalAnalytics> service;
 }  // namespace
 
-AnalyticsService& Analytics::Service() {
-  engine::StaticResets::Add(&service, [] { service.reset(); });
-  if (!service) service = std::make_unique<LocalAnalytics>();
-  return *service;
-}
+AnalyticsService& Analytics::Service() { return service.Get(); }
 
 void Analytics::Install(std::unique_ptr<AnalyticsService> replacement) {
-  engine::StaticResets::Add(&service, [] { service.reset(); });
-  service = std::move(replacement);
+  service.Install(std::move(replacement));
 }
 
 void Analytics::GameStarted(const std::string& levelNumber) { Service().GameStarted(levelNumber); }

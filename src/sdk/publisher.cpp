@@ -1,24 +1,17 @@
 #include "sdk/publisher.h"
 
-#include "engine/core/static_reset.h"
 #include "sdk/local_publisher.h"
+#include "sdk/service_slot.h"
 
 namespace sdk {
 
 namespace {
-std::unique_ptr<Publisher> service;
+ServiceSlot<Publisher, LocalPublisher> service;
 }  // namespace
 
-Publisher& Publisher::Service() {
-  engine::StaticResets::Add(&service, [] { service.reset(); });
-  if (!service) service = std::make_unique<LocalPublisher>();
-  return *service;
-}
+Publisher& Publisher::Service() { return service.Get(); }
 
-void Publisher::Install(std::unique_ptr<Publisher> replacement) {
-  engine::StaticResets::Add(&service, [] { service.reset(); });
-  service = std::move(replacement);
-}
+void Publisher::Install(std::unique_ptr<Publisher> replacement) { service.Install(std::move(replacement)); }
 
 const char* ToString(PublisherLocation location) {
   switch (location) {

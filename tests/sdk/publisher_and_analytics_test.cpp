@@ -1,44 +1,28 @@
 // The local publisher and analytics services: every call is journaled, and the publisher's
 // answers come from the frame loop.
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "journal_folder.h"
 #include "sdk/analytics.h"
 #include "sdk/local_publisher.h"
 #include "sdk/publisher.h"
 #include "sdk/service_journal.h"
-#include "support/test_world.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class LocalServicesTest : public testing_support::TestWorld {
+class LocalServicesTest : public sdk_testing::JournalFolderTest {
  protected:
+  LocalServicesTest() : JournalFolderTest("skywheel-services-") {}
   void SetUp() override {
-    TestWorld::SetUp();
-    folder = fs::temp_directory_path() / ("skywheel-services-" + std::to_string(::getpid()) + "-" +
-                                          testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
+    JournalFolderTest::SetUp();
     sdk::ServiceJournal::SetDataFolder(folder);
   }
-  void TearDown() override {
-    TestWorld::TearDown();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-  std::vector<nlohmann::json> Journal(const char* name) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(folder / name);
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    return lines;
-  }
-  fs::path folder;
+  std::vector<nlohmann::json> Journal(const char* name) { return sdk_testing::ReadLines(folder / name); }
 };
 
 TEST_F(LocalServicesTest, AnalyticsReportsLandInTheAnalyticsJournal) {

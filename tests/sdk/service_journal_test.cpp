@@ -2,42 +2,24 @@
 // previous file, and a failed write that never stops the game.
 #include "sdk/service_journal.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "support/test_world.h"
+#include "journal_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using sdk::ServiceJournal;
 
-std::vector<nlohmann::json> ReadLines(const fs::path& path) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-  return lines;
-}
+using sdk_testing::ReadLines;
 
-class ServiceJournalTest : public testing_support::TestWorld {
+class ServiceJournalTest : public sdk_testing::JournalFolderTest {
  protected:
-  void SetUp() override {
-    TestWorld::SetUp();
-    folder = fs::temp_directory_path() / ("skywheel-journal-" + std::to_string(::getpid()) + "-" +
-                                          testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-  }
-  void TearDown() override {
-    TestWorld::TearDown();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-  fs::path folder;
+  ServiceJournalTest() : JournalFolderTest("skywheel-journal-") {}
 };
 
 TEST_F(ServiceJournalTest, WithoutADataFolderOnlyTheLogHearsOfIt) {

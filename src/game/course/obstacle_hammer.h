@@ -1,19 +1,14 @@
 #pragma once
 // Starts a hammer's swing clip 1 s + delayTime after its segment is built, so neighbours swing
 // out of step; the animation controller loops it from then on.
-#include "engine/anim/animator.h"
-#include "engine/core/component.h"
+#include "game/course/delayed_clip_start.h"
 
-class ObstacleHammer : public engine::Behaviour {
+class ObstacleHammer : public DelayedClipStart {
  public:
   static void Describe(engine::TypeBuilder& t);
 
-  static constexpr double START_DELAY = 1.0;
+  ObstacleHammer() : DelayedClipStart("RotateHammer", "RotateHammer2") {}
 
-  float delayTime = 0.0f;
-  engine::Ref<engine::Animator> animator;
-
-  void OnStart() override;
-  void RotateHammer();
-  void RotateHammer2();
+  void RotateHammer() { WaitForDelay(); }
+  void RotateHammer2() { StartClip(); }
 };

@@ -1,18 +1,13 @@
 #pragma once
 // Starts a spike trap's stroke clip 1 s + delayTime after its segment is built.
-#include "engine/anim/animator.h"
-#include "engine/core/component.h"
+#include "game/course/delayed_clip_start.h"
 
-class ObstacleSpikey : public engine::Behaviour {
+class ObstacleSpikey : public DelayedClipStart {
  public:
   static void Describe(engine::TypeBuilder& t);
 
-  static constexpr double START_DELAY = 1.0;
+  ObstacleSpikey() : DelayedClipStart("DownSpikey", "DownSpikey2") {}
 
-  float delayTime = 0.0f;
-  engine::Ref<engine::Animator> animator;
-
-  void OnStart() override;
-  void DownSpikey();
-  void DownSpikey2();
+  void DownSpikey() { WaitForDelay(); }
+  void DownSpikey2() { StartClip(); }
 };

@@ -18,9 +18,7 @@ engine::PrefsStore* Store() {
 }
 }  // namespace
 
-void SaveStatus::Reset() {
-  expected_ = watching_ = writeFailing_ = reported_ = false;
-}
+void SaveStatus::Reset() { expected_ = watching_ = writeFailing_ = reported_ = false; }
 
 void SaveStatus::ExpectStoredOnDisk(bool expected) {
   engine::StaticResets::Add(&expected_, &SaveStatus::Reset);

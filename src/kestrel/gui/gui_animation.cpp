@@ -153,11 +153,7 @@ bool IsMove(GUIAnimType k) {
 bool IsTurn(GUIAnimType k) { return k == GUIAnimType::RotateX || k == GUIAnimType::RotateY || k == GUIAnimType::RotateZ; }
 }  // namespace
 
-void GUIAnimation::ApplyAt(float t, const glm::vec3& position, const glm::vec3& rotation) {
-  // `t` is the elapsed time of the play; the curve is read at tau (backwards when reversed).
-  const double duration = isPlayRoutine ? animCurve.endTime() - animCurve.startTime() : auCurveTime;
-  const float tau = isReverseAnim ? static_cast<float>(duration) - t : t;
-  const float v = animCurve.Evaluate(tau);
+bool GUIAnimation::ApplyPlacement(float v, const glm::vec3& position, const glm::vec3& rotation) {
   engine::Transform& tr = transform();
   if (IsMove(animType)) {
     tr.SetLocalPosition(oPosition + position * v);
@@ -165,10 +161,22 @@ void GUIAnimation::ApplyAt(float t, const glm::vec3& position, const glm::vec3& 
     tr.SetLocalEulerAngles(oEulerAngles + rotation * v);
   } else if (animType == GUIAnimType::Zoom) {
     tr.SetLocalScale(oScale * zoomScale * (1.0f + v));
-  } else if (animType == GUIAnimType::Blink) {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void GUIAnimation::ApplyAt(float t, const glm::vec3& position, const glm::vec3& rotation) {
+  // `t` is the elapsed time of the play; the curve is read at tau (backwards when reversed).
+  const double duration = isPlayRoutine ? animCurve.endTime() - animCurve.startTime() : auCurveTime;
+  const float tau = isReverseAnim ? static_cast<float>(duration) - t : t;
+  const float v = animCurve.Evaluate(tau);
+  if (ApplyPlacement(v, position, rotation)) return;
+  if (animType == GUIAnimType::Blink) {
     const float s = t < static_cast<float>(duration) * showingPercent ? 1.0f : 0.0f;
     blinkScale = s;
-    tr.SetLocalScale(oScale * (isReverseAnim ? 1.0f - s : s));
+    transform().SetLocalScale(oScale * (isReverseAnim ? 1.0f - s : s));
   } else if (animType == GUIAnimType::ScrollInt) {
     if (textBox) textBox->SetText(FormatInt(static_cast<float>(fromInt) + v * static_cast<float>(toInt - fromInt)));
   } else if (animType == GUIAnimType::ScrollFloat) {
@@ -178,15 +186,9 @@ void GUIAnimation::ApplyAt(float t, const glm::vec3& position, const glm::vec3& 
 
 void GUIAnimation::ApplyEnd(double duration, const glm::vec3& position, const glm::vec3& rotation) {
   const float v = animCurve.Evaluate(isReverseAnim ? 0.0f : static_cast<float>(duration));
-  engine::Transform& tr = transform();
-  if (IsMove(animType)) {
-    tr.SetLocalPosition(oPosition + position * v);
-  } else if (IsTurn(animType)) {
-    tr.SetLocalEulerAngles(oEulerAngles + rotation * v);
-  } else if (animType == GUIAnimType::Zoom) {
-    tr.SetLocalScale(oScale * zoomScale * (1.0f + v));
-  } else if (animType == GUIAnimType::Blink) {
-    tr.SetLocalScale(isReverseAnim ? glm::vec3(0.0f) : oScale);
+  if (ApplyPlacement(v, position, rotation)) return;
+  if (animType == GUIAnimType::Blink) {
+    transform().SetLocalScale(isReverseAnim ? glm::vec3(0.0f) : oScale);
   } else if (animType == GUIAnimType::ScrollInt) {
     if (textBox) textBox->SetText(std::to_string(isReverseAnim ? fromInt : toInt));
   } else if (animType == GUIAnimType::ScrollFloat) {
@@ -284,19 +286,20 @@ void GUIAnimation::ForceEndRoutine() {
   StopRoutine(animRoutine);
   animRoutine = {};
   AnimationEndEvent();
-  playCount = 0;
-  const double duration = animCurve.endTime() - animCurve.startTime();
-  ApplyEnd(duration, move, rot);
-  ApplyAfterLast(duration);
+  EndNow(playCount, animCurve.endTime() - animCurve.startTime(), move, rot);
 }
 
 void GUIAnimation::ForceEndFrame() {
   if (!updateAnim || !Playable()) return;
   updateAnim = false;
   AnimationEndEvent();
-  auPlayCount = 0;
-  ApplyEnd(auCurveTime, auMove, auRot);
-  ApplyAfterLast(auCurveTime);
+  EndNow(auPlayCount, auCurveTime, auMove, auRot);
+}
+
+void GUIAnimation::EndNow(int& playsLeft, double duration, const glm::vec3& position, const glm::vec3& rotation) {
+  playsLeft = 0;
+  ApplyEnd(duration, position, rotation);
+  ApplyAfterLast(duration);
 }
 
 }  // namespace Kestrel::GUI

@@ -86,6 +86,8 @@ class GUIAnimation : public engine::Behaviour {
   void ComputeOffsets(glm::vec3& position, glm::vec3& rotation);
   // The element's value for curve time tau, with the offsets of the running mode.
   void ApplyAt(float tau, const glm::vec3& position, const glm::vec3& rotation);
+  // Move, turn and zoom at curve value v; false for the kinds that are not a placement.
+  bool ApplyPlacement(float v, const glm::vec3& position, const glm::vec3& rotation);
   void ApplyEnd(double duration, const glm::vec3& position, const glm::vec3& rotation);
   void ApplyAfterLast(double duration);
   void EndOfPlay(int& playsLeft);
@@ -93,6 +95,8 @@ class GUIAnimation : public engine::Behaviour {
   engine::Routine AnimRoutine();
   void ForceEndRoutine();
   void ForceEndFrame();
+  // After the end event of a forced end: no plays left, the end value, what follows the last play.
+  void EndNow(int& playsLeft, double duration, const glm::vec3& position, const glm::vec3& rotation);
 };
 
 }  // namespace Kestrel::GUI

@@ -1,3 +1,5 @@
+#include "app/replay_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,14 +7,12 @@
 #include <limits>
 #include <string>
 
-#include "app/replay_file.h"
-
 namespace {
 
+using engine::TouchPhase;
 using skywheel::Fnv1a;
 using skywheel::ReplayFile;
 using skywheel::ReplayFrame;
-using engine::TouchPhase;
 
 ReplayFile Sample() {
   ReplayFile f;
@@ -101,7 +101,8 @@ TEST(ReplayFile, EveryTruncationIsRefusedAsTruncatedOrDamaged) {
   const std::string whole = Sample().Encode();
   for (std::size_t n = 0; n < whole.size(); ++n) {
     const std::string error = Refusal(whole.substr(0, n));
-    EXPECT_TRUE(error.find("truncated") != std::string::npos || error.find("not a Skywheel replay") != std::string::npos)
+    EXPECT_TRUE(error.find("truncated") != std::string::npos ||
+                error.find("not a Skywheel replay") != std::string::npos)
         << "cut at " << n << ": " << error;
   }
 }
@@ -141,7 +142,8 @@ TEST(ReplayFile, SealedButImpossibleContentIsRefused) {
       {"huge frame count", [&](std::string& b) { PutU32(b, frame0 - 4, 0xFFFFFFFFu); }, "more frames"},
       {"more frames than bytes", [&](std::string& b) { PutU32(b, frame0 - 4, 1000); }, "frame list"},
       {"unknown flags", [&](std::string& b) { b[frame0] = static_cast<char>(0x80); }, "unknown flags"},
-      {"too many touches", [&](std::string& b) { b[frame0 + 1] = static_cast<char>(200); }, "too many touches"},
+      {"too many touches", [&](std::string& b) { b[frame0 + 1] = static_cast<char>(200); },
+       "too many touches"},
       {"phase 9", [&](std::string& b) { b[frame0 + 6] = 9; }, "no screen reports"},
       {"NaN position",
        [&](std::string& b) {

@@ -36,8 +36,9 @@ Outcome Launch(std::vector<std::string> args) {
 class Session : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("skywheel-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        fs::temp_directory_path() /
+        ("skywheel-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     data_ = (dir_ / "data").string();
@@ -76,8 +77,8 @@ TEST_F(Session, ContinueReachesTheNextRoadWhenTheInterstitialFails) {
       {"--ads-fail-show", "interstitial_show_failed"}, {"--ads-fail-load", "interstitial_load_failed"}};
   for (const auto& [failure, event] : failures) {
     fs::remove_all(data_);
-    const Outcome o = Launch({"--headless", "--autoplay", "2", "--ads", "simulated", failure, "--ads-load-delay", "0.2",
-                           "--data-dir", data_});
+    const Outcome o = Launch({"--headless", "--autoplay", "2", "--ads", "simulated", failure,
+                              "--ads-load-delay", "0.2", "--data-dir", data_});
     ASSERT_EQ(o.code, 0) << failure << "\n" << o.out << o.err;
     EXPECT_NE(o.out.find("stage   2  road Road02"), std::string::npos) << failure << "\n" << o.out;
     EXPECT_EQ(Stored().currentStage, 3) << failure;
@@ -90,8 +91,8 @@ TEST_F(Session, ContinueReachesTheNextRoadWhenTheInterstitialFails) {
 
 TEST_F(Session, ARecordingReplaysToTheSameDigestWithoutTouchingTheStore) {
   const std::string path = (dir_ / "run.rpl").string();
-  const Outcome recorded = Launch({"--headless", "--autoplay", "1", "--seed", "9", "--ads", "simulated", "--data-dir",
-                                data_, "--record", path});
+  const Outcome recorded = Launch({"--headless", "--autoplay", "1", "--seed", "9", "--ads", "simulated",
+                                   "--data-dir", data_, "--record", path});
   ASSERT_EQ(recorded.code, 0) << recorded.out << recorded.err;
   const auto digestLine = [](const std::string& out) {
     const auto at = out.find("digest ");
@@ -163,6 +164,22 @@ TEST_F(Session, BadReplayFilesExitOneWithAReason) {
     EXPECT_NE(o.err.find(message), std::string::npos) << path << ": " << o.err;
   }
   EXPECT_EQ(Launch({"--replay", file, "--record", file}).code, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionOptions, BadValuesAreRefusedBeforeAnythingRuns) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--autoplay", "0"}, {"--autoplay", "three"}, {"--autoplay"},
+      {"--record"},        {"--replay", ""},        {"--headless", "--autoplay", "1", "--replay", "x.rpl"},
+  };
+  for (const auto& args : cases) {
+    const Outcome o = Launch(args);
+    EXPECT_EQ(o.code, 1) << args.front() << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_FALSE(o.err.empty());
+  }
 }
 
 }  // namespace

@@ -333,6 +333,37 @@ TEST_F(PhysicsTest, EnterStayExitAndTriggerInOrder) {
   for (std::size_t i = 2; i < log.size(); ++i) EXPECT_EQ(log[i].find("exit"), std::string::npos) << log[i];
 }
 
+// A contact that blinks out for one step while the two still touch is kept (a wheel on a road);
+// a ball that really leaves the floor is let go at the next step at the latest.
+TEST_F(PhysicsTest, BouncingBallExitsTheFloorOnEveryBounce) {
+  std::vector<std::string> log;
+  SceneObject& floor = StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  floor.GetComponent<BoxCollider>()->bounciness = 1.0f;
+  floor.GetComponent<BoxCollider>()->Refresh();
+  SceneObject& ball = Ball("Ball", {0, 2, 0});
+  ball.GetComponent<SphereCollider>()->bounciness = 0.9f;
+  ball.GetComponent<SphereCollider>()->Refresh();
+  ball.AddComponent<ContactLog>().out = &log;
+  int enters = 0, exits = 0, airborneSteps = 0;
+  bool touching = false;
+  for (int step = 0; step < 100; ++step) {
+    const std::size_t before = log.size();
+    engine().StepSeconds(0.02);
+    for (std::size_t i = before; i < log.size(); ++i) {
+      if (log[i] == "Ball enter:Floor") ++enters, touching = true;
+      if (log[i] == "Ball exit:Floor") ++exits, touching = false;
+    }
+    // Well clear of the floor, the contact is gone.
+    if (ball.transform().position().y > 0.8f) {
+      ++airborneSteps;
+      EXPECT_FALSE(touching) << "at step " << step << ", height " << ball.transform().position().y;
+    }
+  }
+  EXPECT_GE(enters, 2);
+  EXPECT_GE(exits, 2);
+  EXPECT_GT(airborneSteps, 20);
+}
+
 TEST_F(PhysicsTest, CollisionDescribesTheOtherSide) {
   std::vector<std::string> log;
   StaticBox("Floor", {0, -0.5f, 0}, {10, 1, 10});

@@ -64,6 +64,16 @@ class CourseWorld : public testing_support::TestWorld {
     return o;
   }
 
+  // An object at `at` with a trigger box of `size`: the volume of a pick-up or an obstacle.
+  engine::SceneObject& MakeTriggerBox(const std::string& name, const glm::vec3& at, const glm::vec3& size) {
+    auto& o = engine::CreateObject(name);
+    o.transform().SetPosition(at);
+    auto& box = o.AddComponent<engine::BoxCollider>();
+    box.isTrigger = true;
+    box.size = size;
+    return o;
+  }
+
   // How often a sound of this key (its clip's name contains it) has started.
   int Played(const std::string& key) {
     int n = 0;

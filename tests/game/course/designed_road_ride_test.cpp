@@ -42,7 +42,12 @@ class DesignedRoadRide : public CourseWorld {
       road->sceneObject().Visit([&](SceneObject& o) {
         if (o.CompareTag("Road") || o.GetComponents<engine::Collider>().empty()) return;
         const bool rail = o.parent() && o.parent()->name().find("Rail") != std::string::npos;
-        if (!rail) extras.push_back(&o);
+        if (rail) return;
+        // Only the outermost of nested ones: destroying it takes its children along.
+        for (const SceneObject* up = o.parent(); up; up = up->parent()) {
+          if (std::find(extras.begin(), extras.end(), up) != extras.end()) return;
+        }
+        extras.push_back(&o);
       });
     }
     for (SceneObject* o : extras) engine::DestroyImmediate(o);

@@ -38,11 +38,7 @@ class Obstacles : public CourseWorld {
   }
   template <class Volume>
   SceneObject& MakeVolume(const glm::vec3& at) {
-    auto& o = engine::CreateObject("Head");
-    o.transform().SetPosition(at);
-    auto& box = o.AddComponent<engine::BoxCollider>();
-    box.isTrigger = true;
-    box.size = {2, 2, 2};
+    auto& o = MakeTriggerBox("Head", at, {2, 2, 2});
     o.AddComponent<Volume>();
     return o;
   }

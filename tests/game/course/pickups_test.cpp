@@ -27,11 +27,7 @@ class Pickups : public CourseWorld {
     return coin;
   }
   RevivePoint& MakeFlag(const glm::vec3& at) {
-    auto& o = engine::CreateObject("RevivePoint");
-    o.transform().SetPosition(at);
-    auto& box = o.AddComponent<engine::BoxCollider>();
-    box.isTrigger = true;
-    box.size = {6, 4, 1};
+    auto& o = MakeTriggerBox("RevivePoint", at, {6, 4, 1});
     auto& flag = o.CreateChild("Flag");
     flag.transform().SetLocalEulerAngles({0, 0, -80});
     auto& point = o.AddComponent<RevivePoint>();
@@ -39,11 +35,7 @@ class Pickups : public CourseWorld {
     return point;
   }
   GoalView& MakeGoal(const glm::vec3& at) {
-    auto& o = engine::CreateObject("Goal");
-    o.transform().SetPosition(at);
-    auto& box = o.AddComponent<engine::BoxCollider>();
-    box.isTrigger = true;
-    box.size = {10, 6, 1};
+    auto& o = MakeTriggerBox("Goal", at, {10, 6, 1});
     auto& goal = o.AddComponent<GoalView>();
     for (auto* slot : {&goal.effectGoal1, &goal.effectGoal2, &goal.effectGoal3}) {
       auto& fx = o.CreateChild("Effect").AddComponent<engine::ParticleSystem>();

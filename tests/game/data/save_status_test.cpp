@@ -1,3 +1,5 @@
+#include "game/data/save_status.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "engine/prefs/preferences.h"
 #include "engine/prefs/prefs_system.h"
 #include "game/data/player_data_manager.h"
-#include "game/data/save_status.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ class SaveStatusTest : public ::testing::Test {
   }
   int Notices() {
     int n = 0;
-    for (const auto& e : engine::Log::Captured()) n += e.message.find("progress cannot be saved") != std::string::npos;
+    for (const auto& e : engine::Log::Captured())
+      n += e.message.find("progress cannot be saved") != std::string::npos;
     return n;
   }
 

@@ -1,3 +1,5 @@
+#include "game/gui/save_notice.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "engine/prefs/prefs_system.h"
 #include "engine/ui/text_label.h"
 #include "game/data/save_status.h"
-#include "game/gui/save_notice.h"
 
 namespace {
 
