@@ -122,11 +122,7 @@ bool GUIHandlerBase::Show(const GUIParameter& parameter) {
       return true;
     case GUIStatus::Hiding:
       status = GUIStatus::Showing;
-      if (hiddingGUI) {
-        StopRoutine(hiddingGUI);
-        hiddingGUI = {};
-      }
-      StartTransition(true, parameter);
+      ReverseTransition(true, parameter);
       return true;
     case GUIStatus::Showing:
     case GUIStatus::Showed:
@@ -147,11 +143,7 @@ void GUIHandlerBase::Hide(const GUIParameter& parameter) {
       return;
     case GUIStatus::Showing:
       status = GUIStatus::Hiding;
-      if (showingGUI) {
-        StopRoutine(showingGUI);
-        showingGUI = {};
-      }
-      StartTransition(false, parameter);
+      ReverseTransition(false, parameter);
       return;
     case GUIStatus::Hiding:
     case GUIStatus::Hidden:
@@ -172,6 +164,15 @@ void GUIHandlerBase::StartTransition(bool isShowing, const GUIParameter& paramet
   engine::RoutineHandle handle = StartRoutine(RunGUIAnimation(isShowing, isShowing ? showAnim : hideAnim,
                                                               isShowing ? showCurve : hideCurve, parameter));
   if (transition_ == mine) slot = handle;
+}
+
+void GUIHandlerBase::ReverseTransition(bool isShowing, const GUIParameter& parameter) {
+  engine::RoutineHandle& running = isShowing ? hiddingGUI : showingGUI;
+  if (running) {
+    StopRoutine(running);
+    running = {};
+  }
+  StartTransition(isShowing, parameter);
 }
 
 engine::Routine GUIHandlerBase::DoDestroy() {

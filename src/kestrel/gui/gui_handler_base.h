@@ -102,6 +102,8 @@ class GUIHandlerBase : public engine::Behaviour {
   void Wire();
   // Starts the transition for the status just set; the handle lands in showingGUI / hiddingGUI.
   void StartTransition(bool isShowing, const GUIParameter& parameter);
+  // Stops the transition running the other way, then starts this one.
+  void ReverseTransition(bool isShowing, const GUIParameter& parameter);
   void CancelPendingDestroy();
   // Grows with every transition started; a routine whose number is no longer current has been
   // overtaken (possibly from inside its own first step) and ends without completing.

@@ -169,6 +169,35 @@ TEST_F(ScenePaths, MultisamplingDrawsStraightToTheScreen) {
   EXPECT_LT(between, 5) << "without samples an edge pixel is in or out";
 }
 
+TEST_F(ScenePaths, ARenderScaleDrawsTheSceneSmallAndStretchesIt) {
+  auto& settings = engine::RenderSettings::Get();
+  settings.antiAliasing = 0;
+  settings.renderScale = 0.5f;  // whichever the device is
+  settings.renderScaleOnSoftware = 0.5f;
+  auto& cam = AddCamera({0, 0, -6}, {0, 0, 0});
+  cam.clearFlags = engine::CameraClearFlags::SolidColor;
+  cam.backgroundColor = {0, 0, 0, 1};
+  auto& box = AddBox("Box", {0, 0, 0}, {2, 2, 2}, {1, 1, 1, 1}, "Unlit");
+  box.transform().SetEulerAngles({0, 0, 20});
+  auto edgePixels = [&] {
+    int between = 0;
+    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+      if (pixels_[i] > 30 && pixels_[i] < 225) ++between;
+    }
+    return between;
+  };
+  DrawFrame("render_scale_half");
+  EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).r, 0.95f) << "the whole screen is covered, not a corner of it";
+  EXPECT_LT(Pixel(2, 2).r, 0.05f);
+  EXPECT_LT(Pixel(kWidth - 3, kHeight - 3).r, 0.05f);
+  EXPECT_GT(edgePixels(), 40) << "stretched with filtering: edges blend over a pixel or two";
+
+  settings.renderScale = settings.renderScaleOnSoftware = 1.0f;
+  DrawFrame();
+  EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).r, 0.95f);
+  EXPECT_LT(edgePixels(), 5) << "at full size an edge pixel is in or out";
+}
+
 TEST_F(ScenePaths, ABoxShadowsTheGroundBesideIt) {
   AddSun({50, 0, 0});  // the sun high in the south: shadows fall towards +z
   AddBox("Ground", {0, -0.5f, 5}, {40, 1, 40}, {0.9f, 0.9f, 0.9f, 1});

@@ -189,6 +189,7 @@ class CourseRide : public stage_testing::StageWorld {
   }
   // Seconds to the goal (or the limit), and the revives on the way.
   double RideCourse(int stageNumber, float fingerSpeed, int& revives, double limit = 240) {
+    hops = 0;
     PlayerDataManagerReference::GetInstance().data.currentStage = stageNumber;
     stage = &StageFactory::CreateStageView();
     player = PlayerView::Instance.get();
@@ -205,6 +206,7 @@ class CourseRide : public stage_testing::StageWorld {
     float phase = 0;
     revives = 0;
     PlayerState last = player->playerState;
+    bool wasOnRoad = Wheel::Instance->onRoad;
     while (engine::Time::time() - start < limit && player->gameState != GameState::Finish) {
       float yaw = camera->cameraYAxis->eulerAngles().y;
       AimYaw(yaw);
@@ -215,10 +217,13 @@ class CourseRide : public stage_testing::StageWorld {
       script.Push({{0, TouchPhase::Moved, origin + r * glm::vec2(std::sin(a), std::cos(a))}});
       StepFrames(1);
       if (player->playerState == PlayerState::Revive && last != PlayerState::Revive) ++revives;
+      if (wasOnRoad && !Wheel::Instance->onRoad) ++hops;
+      wasOnRoad = Wheel::Instance->onRoad;
       last = player->playerState;
     }
     return engine::Time::time() - start;
   }
+  int hops = 0;  // times the wheel left the road on the last ride
 };
 
 TEST_F(CourseRide, ARoadTakesAboutAMinuteWithASteadyFinger) {
@@ -233,8 +238,8 @@ TEST_F(CourseRide, ARoadTakesAboutAMinuteWithASteadyFinger) {
     const double t = RideCourse(stageNumber, 600.0f, revives);
     roads = static_cast<int>(RoadController::Instance->listRoadLevels.size());
     const bool finished = player->gameState == GameState::Finish;
-    std::printf("road of stage %d: %s after %.1f s, %d revives\n", stageNumber, finished ? "the goal" : "no goal", t,
-                revives);
+    std::printf("road of stage %d: %s after %.1f s, %d revives, the wheel left the road %d times\n", stageNumber,
+                finished ? "the goal" : "no goal", t, revives, hops);
     if (finished && t >= 35.0 && t <= 95.0) ++inWindow;
     // He leans with the road's slope at most, never over.
     EXPECT_LT(engine::AngleBetween(unicycle->transform().up(), glm::vec3(0, 1, 0)), 30.0f);
