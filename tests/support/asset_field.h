@@ -55,6 +55,7 @@ struct AssetKindCase {
   nlohmann::json good;  // a resource path the case's assets hold
   nlohmann::json wrong;
   std::string wrongMessage;
+  bool writesPath = true;  // false for kinds held by value: a loaded copy is written in place
 };
 
 inline void PrintTo(const AssetKindCase& c, std::ostream* os) { *os << c.kind; }
@@ -65,7 +66,9 @@ inline void ExpectAssetKindReads(const AssetKindCase& c) {
   std::vector<std::string> errors;
   auto written = c.read(c.good, errors);
   ASSERT_TRUE(written.has_value()) << (errors.empty() ? "no fault" : errors.front());
-  EXPECT_EQ(*written, c.good) << "a loaded asset is written back as its path";
+  if (c.writesPath) {
+    EXPECT_EQ(*written, c.good) << "a loaded asset is written back as its path";
+  }
 
   errors.clear();
   EXPECT_FALSE(c.read("Gone/Nowhere", errors).has_value());
