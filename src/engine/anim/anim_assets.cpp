@@ -92,6 +92,24 @@ const AnimationCurve* AnimAssets::LoadCurve(std::string_view resourcePath) {
   return Cache().curves.emplace(std::string(resourcePath), std::move(curve)).first->second.get();
 }
 
+const AssetKind<AnimationClipPtr>& AnimAssets::ClipKind() {
+  static const AssetKind<AnimationClipPtr> kind = [] {
+    AssetKind<AnimationClipPtr> clip;
+    clip.name = "clip";
+    clip.load = [](std::string_view path, AnimationClipPtr& out) { return (out = LoadClip(path)) != nullptr; };
+    clip.readInline = [](const json& j, AnimationClipPtr& out, std::string& error) {
+      auto made = std::make_shared<AnimationClip>();
+      if (!AnimationClip::FromJson(j, *made, error)) return false;
+      out = made;
+      return true;
+    };
+    clip.pathOf = [](const AnimationClipPtr& c) { return CachedPath(Cache().clips, c); };
+    clip.writeInline = [](const AnimationClipPtr& c) { return c->ToJson(); };
+    return clip;
+  }();
+  return kind;
+}
+
 void RegisterAnimTypes() {
   RegisterContentTypes();
   TypeRegistry::Register<Animator>();
@@ -109,18 +127,7 @@ void RegisterAnimTypes() {
   curve.writeInline = [](const AnimationCurve& c) { return c.ToJson(); };
   AssetRefs::Register(std::move(curve));
 
-  AssetKind<AnimationClipPtr> clip;
-  clip.name = "clip";
-  clip.load = [](std::string_view path, AnimationClipPtr& out) { return (out = AnimAssets::LoadClip(path)) != nullptr; };
-  clip.readInline = [](const json& j, AnimationClipPtr& out, std::string& error) {
-    auto made = std::make_shared<AnimationClip>();
-    if (!AnimationClip::FromJson(j, *made, error)) return false;
-    out = made;
-    return true;
-  };
-  clip.pathOf = [](const AnimationClipPtr& c) { return CachedPath(Cache().clips, c); };
-  clip.writeInline = [](const AnimationClipPtr& c) { return c->ToJson(); };
-  AssetRefs::Register(std::move(clip));
+  AssetRefs::Register(AnimAssets::ClipKind());
 
   AssetKind<AnimatorControllerPtr> controller;
   controller.name = "controller";
