@@ -6,6 +6,7 @@
 #include "engine/anim/easing.h"
 #include "engine/anim/tween.h"
 #include "engine/content/asset_check.h"
+#include "engine/content/asset_refs.h"
 #include "engine/content/content_types.h"
 #include "engine/content/json_convert.h"
 #include "engine/content/resources.h"
@@ -59,6 +60,14 @@ std::shared_ptr<const T> LoadCached(std::map<std::string, std::shared_ptr<const 
   return made;
 }
 
+template <class Ptr>
+std::string CachedPath(const std::map<std::string, Ptr, std::less<>>& cache, const Ptr& value) {
+  for (const auto& [path, cached] : cache) {
+    if (cached == value) return path;
+  }
+  return {};
+}
+
 }  // namespace
 
 AnimationClipPtr AnimAssets::LoadClip(std::string_view resourcePath) {
@@ -83,70 +92,57 @@ const AnimationCurve* AnimAssets::LoadCurve(std::string_view resourcePath) {
   return Cache().curves.emplace(std::string(resourcePath), std::move(curve)).first->second.get();
 }
 
+const AssetKind<AnimationClipPtr>& AnimAssets::ClipKind() {
+  static const AssetKind<AnimationClipPtr> kind = [] {
+    AssetKind<AnimationClipPtr> clip;
+    clip.name = "clip";
+    clip.load = [](std::string_view path, AnimationClipPtr& out) { return (out = LoadClip(path)) != nullptr; };
+    clip.readInline = [](const json& j, AnimationClipPtr& out, std::string& error) {
+      auto made = std::make_shared<AnimationClip>();
+      if (!AnimationClip::FromJson(j, *made, error)) return false;
+      out = made;
+      return true;
+    };
+    clip.pathOf = [](const AnimationClipPtr& c) { return CachedPath(Cache().clips, c); };
+    clip.writeInline = [](const AnimationClipPtr& c) { return c->ToJson(); };
+    return clip;
+  }();
+  return kind;
+}
+
 void RegisterAnimTypes() {
   RegisterContentTypes();
   TypeRegistry::Register<Animator>();
   TypeRegistry::Register<ClipPlayer>();
 
-  JsonConverters::RegisterWithList<AnimationCurve>(
-      [](const json& j, AnimationCurve& out, std::string& error) {
-        if (j.is_string()) {
-          const AnimationCurve* c = AnimAssets::LoadCurve(j.get<std::string>());
-          if (!c) {
-            error = "curve '" + j.get<std::string>() + "' couldn't be loaded";
-            return false;
-          }
-          out = *c;
-          return true;
-        }
-        return AnimationCurve::FromJson(j, out, error);
-      },
-      [](const AnimationCurve& c) { return c.ToJson(); });
-  JsonConverters::RegisterWithList<AnimationClipPtr>(
-      [](const json& j, AnimationClipPtr& out, std::string& error) {
-        if (j.is_null()) {
-          out = nullptr;
-          return true;
-        }
-        if (j.is_string()) {
-          out = AnimAssets::LoadClip(j.get<std::string>());
-          if (!out) error = "clip '" + j.get<std::string>() + "' couldn't be loaded";
-          return out != nullptr;
-        }
-        auto clip = std::make_shared<AnimationClip>();
-        if (!AnimationClip::FromJson(j, *clip, error)) return false;
-        out = clip;
-        return true;
-      },
-      [](const AnimationClipPtr& c) -> json {
-        if (!c) return nullptr;
-        for (const auto& [path, cached] : Cache().clips) {
-          if (cached == c) return path;
-        }
-        return c->ToJson();
-      });
-  JsonConverters::Register<AnimatorControllerPtr>(
-      [](const json& j, AnimatorControllerPtr& out, std::string& error) {
-        if (j.is_null()) {
-          out = nullptr;
-          return true;
-        }
-        if (j.is_string()) {
-          out = AnimAssets::LoadController(j.get<std::string>());
-          if (!out) error = "controller '" + j.get<std::string>() + "' couldn't be loaded";
-          return out != nullptr;
-        }
-        auto c = std::make_shared<AnimatorController>();
-        if (!AnimatorController::FromJson(j, *c, error)) return false;
-        out = c;
-        return true;
-      },
-      [](const AnimatorControllerPtr& c) -> json {
-        for (const auto& [path, cached] : Cache().controllers) {
-          if (c && cached == c) return path;
-        }
-        return nullptr;  // inline controllers are not written back
-      });
+  AssetKind<AnimationCurve> curve;
+  curve.name = "curve";
+  curve.nullable = false;  // held by value: a curve field always has keys, written or loaded
+  curve.load = [](std::string_view path, AnimationCurve& out) {
+    const AnimationCurve* c = AnimAssets::LoadCurve(path);
+    if (c) out = *c;
+    return c != nullptr;
+  };
+  curve.readInline = AnimationCurve::FromJson;
+  curve.writeInline = [](const AnimationCurve& c) { return c.ToJson(); };
+  AssetRefs::Register(std::move(curve));
+
+  AssetRefs::Register(AnimAssets::ClipKind());
+
+  AssetKind<AnimatorControllerPtr> controller;
+  controller.name = "controller";
+  controller.load = [](std::string_view path, AnimatorControllerPtr& out) {
+    return (out = AnimAssets::LoadController(path)) != nullptr;
+  };
+  controller.readInline = [](const json& j, AnimatorControllerPtr& out, std::string& error) {
+    auto made = std::make_shared<AnimatorController>();
+    if (!AnimatorController::FromJson(j, *made, error)) return false;
+    out = made;
+    return true;
+  };
+  // Inline controllers are not written back.
+  controller.pathOf = [](const AnimatorControllerPtr& c) { return CachedPath(Cache().controllers, c); };
+  AssetRefs::Register(std::move(controller));
 
   std::vector<std::pair<std::string, std::int64_t>> eases;
   for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBounce); ++e)

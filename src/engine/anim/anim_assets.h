@@ -6,6 +6,7 @@
 #include "engine/anim/clip.h"
 #include "engine/anim/controller.h"
 #include "engine/anim/curve.h"
+#include "engine/content/asset_refs.h"
 
 namespace engine {
 
@@ -15,6 +16,8 @@ class AnimAssets {
   static AnimationClipPtr LoadClip(std::string_view resourcePath);
   static AnimatorControllerPtr LoadController(std::string_view resourcePath);
   static const AnimationCurve* LoadCurve(std::string_view resourcePath);
+  // How a reference to a clip is read (a path, a clip in place, or null); fields of clips use it.
+  static const AssetKind<AnimationClipPtr>& ClipKind();
 };
 
 // Animator, ClipPlayer; converters for AnimationCurve, clips, controllers, Ease and LoopType; the

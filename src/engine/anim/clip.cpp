@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 
+#include "engine/content/data_type.h"
 #include "engine/content/json_convert.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/euler.h"
@@ -53,82 +54,70 @@ const char* PropertyName(ClipProperty p) {
 }
 }  // namespace
 
-bool AnimationClip::FromJson(const json& j, AnimationClip& out, std::string& error) {
-  if (!j.is_object()) {
-    error = "expected a clip object";
+namespace {
+
+// One curve of a clip as the file writes it: the object path, the animated channel and its keys.
+struct CurveEntry {
+  std::string path;
+  ClipProperty property = ClipProperty::Position;
+  int axis = 0;
+  json keys;  // the curve's own format, read by AnimationCurve::FromJson
+};
+
+bool ReadChannel(const json& j, CurveEntry& out, std::string& error) {
+  if (!j.is_string() || !ParseProperty(j.get<std::string>(), out.property, out.axis)) {
+    error = "expected localPosition, localRotation or localScale with .x, .y or .z";
     return false;
   }
-  AnimationClip clip;
-  bool lengthGiven = false;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    const std::string& key = it.key();
-    std::string inner;
-    if (key == "asset") continue;
-    if (key == "name") {
-      if (!it->is_string()) {
-        error = "/name: expected a text";
-        return false;
-      }
-      clip.name = it->get<std::string>();
-    } else if (key == "length") {
-      if (!json_value::ReadFloat(*it, clip.length, inner) || clip.length < 0) {
-        error = "/length: expected a number of seconds, 0 or more";
-        return false;
-      }
-      lengthGiven = true;
-    } else if (key == "loop") {
-      if (!it->is_boolean()) {
-        error = "/loop: expected true or false";
-        return false;
-      }
-      clip.loop = it->get<bool>();
-    } else if (key == "curves") {
-      if (!it->is_array()) {
-        error = "/curves: expected an array";
-        return false;
-      }
-      for (std::size_t i = 0; i < it->size(); ++i) {
-        const json& c = (*it)[i];
-        const std::string at = "/curves/" + std::to_string(i);
-        if (!c.is_object()) {
-          error = at + ": expected an object";
-          return false;
-        }
-        ClipCurve curve;
-        for (auto f = c.begin(); f != c.end(); ++f) {
-          if (f.key() != "path" && f.key() != "property" && f.key() != "keys" && f.key() != "tangents") {
-            error = at + "/" + f.key() + ": unknown key '" + f.key() + "'";
-            return false;
-          }
-        }
-        if (auto p = c.find("path"); p != c.end()) {
-          if (!p->is_string()) {
-            error = at + "/path: expected a text";
-            return false;
-          }
-          curve.path = p->get<std::string>();
-        }
-        auto prop = c.find("property");
-        if (prop == c.end() || !prop->is_string() ||
-            !ParseProperty(prop->get<std::string>(), curve.property, curve.axis)) {
-          error = at + "/property: expected localPosition, localRotation or localScale with .x, .y or .z";
-          return false;
-        }
-        json keys = json::object();
-        keys["keys"] = c.contains("keys") ? c["keys"] : json();
-        if (c.contains("tangents")) keys["tangents"] = c["tangents"];
-        if (!AnimationCurve::FromJson(keys, curve.curve, inner)) {
-          error = at + (inner.front() == '/' ? inner : ": " + inner);
-          return false;
-        }
-        clip.curves.push_back(std::move(curve));
-      }
-    } else {
-      error = "/" + key + ": unknown key '" + key + "'";
-      return false;
-    }
+  return true;
+}
+
+bool ReadClipCurve(const json& j, ClipCurve& out, std::string& error) {
+  static const DataType<CurveEntry> entry =
+      DataType<CurveEntry>("clip curve", "expected an object")
+          .Field("path", &CurveEntry::path)
+          .Key("property", ReadChannel)
+          .Key("keys", [](const json& v, CurveEntry& e, std::string&) { return e.keys["keys"] = v, true; })
+          .Key("tangents", [](const json& v, CurveEntry& e, std::string&) { return e.keys["tangents"] = v, true; })
+          .Required("property", "expected localPosition, localRotation or localScale with .x, .y or .z");
+  CurveEntry e;
+  e.keys = json::object();
+  if (!entry.Read(j, e, error)) return false;
+  if (!e.keys.contains("keys")) e.keys["keys"] = nullptr;
+  ClipCurve curve;
+  if (!AnimationCurve::FromJson(e.keys, curve.curve, error)) return false;
+  curve.path = std::move(e.path);
+  curve.property = e.property;
+  curve.axis = e.axis;
+  out = std::move(curve);
+  return true;
+}
+
+bool ReadCurves(const json& j, std::vector<ClipCurve>& out, std::string& error) {
+  return ReadList<ClipCurve>(j, out, ReadClipCurve, error);
+}
+
+bool ReadLength(const json& j, float& out, std::string& error) {
+  if (!json_value::ReadFloat(j, out, error) || out < 0) {
+    error = "expected a number of seconds, 0 or more";
+    return false;
   }
-  if (!lengthGiven) {
+  return true;
+}
+
+}  // namespace
+
+bool AnimationClip::FromJson(const json& j, AnimationClip& out, std::string& error) {
+  static const DataType<AnimationClip> file = DataType<AnimationClip>("AnimationClip", "expected a clip object")
+                                                  .Field("name", &AnimationClip::name)
+                                                  .Field<float>("length", &AnimationClip::length, ReadLength)
+                                                  .Field("loop", &AnimationClip::loop)
+                                                  .Field<std::vector<ClipCurve>>("curves", &AnimationClip::curves, ReadCurves)
+                                                  .Skip("asset");
+  AnimationClip clip;
+  if (!file.Read(j, clip, error)) return false;
+  // Without a length, the clip lasts until its last key.
+  if (!j.contains("length")) {
     clip.length = 0;
     for (const auto& c : clip.curves) clip.length = std::max(clip.length, c.curve.endTime());
   }

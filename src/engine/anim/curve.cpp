@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/data_type.h"
 #include "engine/content/json_convert.h"
 
 namespace engine {
@@ -67,90 +68,83 @@ float AnimationCurve::Evaluate(float time) const {
   return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
 }
 
-bool AnimationCurve::FromJson(const json& j, AnimationCurve& out, std::string& error) {
-  const json* keys = &j;
-  bool linear = false;
-  std::string prefix;
-  if (j.is_object()) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if (it.key() != "keys" && it.key() != "tangents" && it.key() != "asset") {
-        error = "/" + it.key() + ": unknown key '" + it.key() + "'";
-        return false;
-      }
-    }
-    auto k = j.find("keys");
-    if (k == j.end()) {
-      error = "/keys: missing";
+namespace {
+
+// Infinite tangents (steps) are written as text: JSON has no infinity.
+bool ReadTangent(const json& j, float& out, std::string& error) {
+  if (j.is_string() && (j == "inf" || j == "-inf")) {
+    out = j == "inf" ? INFINITY : -INFINITY;
+    return true;
+  }
+  return json_value::ReadFloat(j, out, error);
+}
+
+// A key is [time, value], [time, value, in, out] or {"time":..,"value":..,"inTangent":..,"outTangent":..}.
+bool ReadKey(const json& j, Keyframe& out, std::string& error) {
+  static const DataType<Keyframe> object = DataType<Keyframe>("Keyframe", "expected a key")
+                                               .Field("time", &Keyframe::time)
+                                               .Field("value", &Keyframe::value)
+                                               .Field<float>("inTangent", &Keyframe::inTangent, ReadTangent)
+                                               .Field<float>("outTangent", &Keyframe::outTangent, ReadTangent);
+  if (j.is_array()) {
+    if (j.size() != 2 && j.size() != 4) {
+      error = "expected [time, value] or [time, value, in, out]";
       return false;
     }
-    keys = &*k;
-    prefix = "/keys";
-    if (auto t = j.find("tangents"); t != j.end()) {
-      if (!t->is_string() || (*t != "linear" && *t != "given")) {
-        error = "/tangents: expected \"linear\" or \"given\"";
+    float v[4] = {0, 0, 0, 0};
+    for (std::size_t n = 0; n < j.size(); ++n) {
+      std::string inner;
+      if (!json_value::ReadFloat(j[n], v[n], inner)) {
+        error = data_type::At(std::to_string(n), inner);
         return false;
       }
-      linear = *t == "linear";
     }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
   }
-  if (!keys->is_array()) {
-    error = prefix + (prefix.empty() ? "" : ": ") + "expected an array of keys";
-    if (prefix.empty()) error = "expected an array of keys or {\"keys\": [...]}";
+  if (!object.Read(j, out, error)) return false;
+  if (!j.contains("time") || !j.contains("value")) {
+    error = "a key needs a time and a value";
     return false;
   }
-  std::vector<Keyframe> list;
-  for (std::size_t i = 0; i < keys->size(); ++i) {
-    const json& k = (*keys)[i];
-    const std::string at = prefix + "/" + std::to_string(i);
-    Keyframe key;
-    std::string inner;
-    if (k.is_array()) {
-      if (k.size() != 2 && k.size() != 4) {
-        error = at + ": expected [time, value] or [time, value, in, out]";
-        return false;
-      }
-      float v[4] = {0, 0, 0, 0};
-      for (std::size_t n = 0; n < k.size(); ++n) {
-        if (!json_value::ReadFloat(k[n], v[n], inner)) {
-          error = at + "/" + std::to_string(n) + ": " + inner;
-          return false;
-        }
-      }
-      key = {v[0], v[1], v[2], v[3]};
-    } else if (k.is_object()) {
-      static const char* names[] = {"time", "value", "inTangent", "outTangent"};
-      float* slots[] = {&key.time, &key.value, &key.inTangent, &key.outTangent};
-      for (auto it = k.begin(); it != k.end(); ++it) {
-        int index = -1;
-        for (int n = 0; n < 4; ++n) {
-          if (it.key() == names[n]) index = n;
-        }
-        if (index < 0) {
-          error = at + "/" + it.key() + ": unknown key '" + it.key() + "'";
-          return false;
-        }
-        // Infinite tangents (steps) are written as text, JSON has no infinity.
-        if (index >= 2 && it->is_string() && (*it == "inf" || *it == "-inf")) {
-          *slots[index] = *it == "inf" ? INFINITY : -INFINITY;
-          continue;
-        }
-        if (!json_value::ReadFloat(*it, *slots[index], inner)) {
-          error = at + "/" + it.key() + ": " + inner;
-          return false;
-        }
-      }
-      if (!k.contains("time") || !k.contains("value")) {
-        error = at + ": a key needs a time and a value";
-        return false;
-      }
-    } else {
-      error = at + ": expected a key";
-      return false;
-    }
-    list.push_back(key);
+  return true;
+}
+
+bool ReadKeys(const json& j, std::vector<Keyframe>& out, std::string& error) { return ReadList<Keyframe>(j, out, ReadKey, error); }
+
+struct CurveFile {
+  std::vector<Keyframe> keys;
+  std::string tangents = "given";
+};
+
+bool ReadTangentMode(const json& j, std::string& out, std::string& error) {
+  if (!j.is_string() || (j != "linear" && j != "given")) {
+    error = "expected \"linear\" or \"given\"";
+    return false;
   }
-  out = AnimationCurve(std::move(list));
-  if (linear) out.MakeLinear();
+  out = j.get<std::string>();
+  return true;
+}
+
+}  // namespace
+
+bool AnimationCurve::FromJson(const json& j, AnimationCurve& out, std::string& error) {
+  static const DataType<CurveFile> file = DataType<CurveFile>("AnimationCurve")
+                                              .Field<std::vector<Keyframe>>("keys", &CurveFile::keys, ReadKeys)
+                                              .Field<std::string>("tangents", &CurveFile::tangents, ReadTangentMode)
+                                              .Skip("asset")
+                                              .Required("keys", "missing");
+  CurveFile curve;
+  if (j.is_array()) {
+    if (!ReadKeys(j, curve.keys, error)) return false;
+  } else if (j.is_object()) {
+    if (!file.Read(j, curve, error)) return false;
+  } else {
+    error = "expected an array of keys or {\"keys\": [...]}";
+    return false;
+  }
+  out = AnimationCurve(std::move(curve.keys));
+  if (curve.tangents == "linear") out.MakeLinear();
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/content/asset_check.h"
+#include "engine/content/asset_refs.h"
 #include "engine/content/resources.h"
 #include "engine/content/json_convert.h"
 
@@ -10,25 +11,11 @@ namespace engine {
 void RegisterAudioComponents() {
   TypeRegistry::Register<AudioSource>();
   TypeRegistry::Register<AudioListener>();
-  JsonConverters::Register<AudioClipPtr>(
-      [](const nlohmann::json& j, AudioClipPtr& out, std::string& error) {
-        if (j.is_null()) {
-          out.reset();
-          return true;
-        }
-        if (!j.is_string()) {
-          error = "expected the resource path of an audio clip";
-          return false;
-        }
-        auto clip = LoadAudioClip(j.get<std::string>());
-        if (!clip) {
-          error = "no audio clip '" + j.get<std::string>() + "'";
-          return false;
-        }
-        out = std::move(clip);
-        return true;
-      },
-      [](const AudioClipPtr& clip) { return clip ? nlohmann::json(clip->resourcePath) : nlohmann::json(); });
+  AssetKind<AudioClipPtr> clip;
+  clip.name = "audio clip";
+  clip.load = [](std::string_view path, AudioClipPtr& out) { return (out = LoadAudioClip(path)) != nullptr; };
+  clip.pathOf = [](const AudioClipPtr& c) { return c->resourcePath; };
+  AssetRefs::Register(std::move(clip));
   JsonConverters::RegisterEnum(typeid(AudioRolloffMode), {{"Logarithmic", 0}, {"Linear", 1}});
   // Every sound file must decode: a clip that fails would only show as silence in play.
   for (const char* extension : {".ogg", ".wav"}) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/content/asset_check.h"
+#include "engine/content/asset_refs.h"
 #include "engine/content/json_convert.h"
 #include "engine/content/mesh_gen.h"
 #include "engine/content/resources.h"
@@ -61,10 +62,26 @@ std::map<std::string, MeshPtr, std::less<>>& MeshCache() {
   static std::map<std::string, MeshPtr, std::less<>> cache;
   return cache;
 }
+template <class Ptr>
+bool IsCached(const std::map<std::string, Ptr, std::less<>>& cache, const Ptr& value) {
+  auto it = cache.find(value->name);
+  return it != cache.end() && it->second == value;
+}
 void ClearAssetCaches() {
   MaterialCache().clear();
   MeshCache().clear();
   DataCache().clear();
+}
+
+DataAssetPtr LoadDataAsset(std::string_view path) {
+  static const bool registered = (Resources::AddCacheClearer(&DataCache(), &ClearAssetCaches), true);
+  (void)registered;
+  if (auto it = DataCache().find(path); it != DataCache().end()) return it->second;
+  auto data = Resources::LoadJson(path);
+  if (!data) return nullptr;
+  auto made = std::make_shared<const DataAsset>(DataAsset{std::string(path), std::move(*data)});
+  DataCache().emplace(std::string(path), made);
+  return made;
 }
 
 }  // namespace
@@ -213,95 +230,60 @@ void RegisterContentTypes() {
         return true;
       },
       [](const glm::quat& q) { return json_value::Write(ToEulerDegrees(q)); });
-  JsonConverters::RegisterWithList<MaterialPtr>(
-      [](const json& j, MaterialPtr& out, std::string& error) {
-        if (j.is_null()) {
-          out = nullptr;
-          return true;
-        }
-        if (j.is_string()) {
-          out = Resources::LoadMaterial(j.get<std::string>());
-          if (!out) error = "material '" + j.get<std::string>() + "' couldn't be loaded";
-          return out != nullptr;
-        }
-        auto m = std::make_shared<Material>();
-        if (!MaterialFromJson(j, *m, error)) return false;
-        out = m;
-        return true;
-      },
-      [](const MaterialPtr& m) -> json {
-        if (!m) return nullptr;
-        if (!m->name.empty() && MaterialCache().count(m->name) && MaterialCache()[m->name] == m)
-          return m->name;
-        json out{{"shader", m->shader()}};
-        if (m->renderQueue != 2000) out["renderQueue"] = m->renderQueue;
-        for (const auto& [k, v] : m->floats()) out["floats"][k] = v;
-        for (const auto& [k, v] : m->vectors()) {
-          if (k == "_Color")
-            out["color"] = json_value::Write(v);
-          else
-            out["vectors"][k] = json_value::Write(v);
-        }
-        for (const auto& [k, v] : m->matrices()) {
-          json list = json::array();
-          for (int c = 0; c < 4; ++c) {
-            for (int r = 0; r < 4; ++r) list.push_back(v[c][r]);
-          }
-          out["matrices"][k] = list;
-        }
-        return out;
-      });
-  JsonConverters::RegisterWithList<MeshPtr>(
-      [](const json& j, MeshPtr& out, std::string& error) {
-        if (j.is_null()) {
-          out = nullptr;
-          return true;
-        }
-        if (j.is_string()) {
-          out = Resources::LoadMesh(j.get<std::string>());
-          if (!out) error = "mesh '" + j.get<std::string>() + "' couldn't be loaded";
-          return out != nullptr;
-        }
-        auto m = std::make_shared<Mesh>();
-        if (!meshes::FromDescription(j, *m, error)) return false;
-        out = m;
-        return true;
-      },
-      // Generated meshes have no file to point at; only loaded ones are written back by path.
-      [](const MeshPtr& m) -> json {
-        if (m && MeshCache().count(m->name) && MeshCache()[m->name] == m) return m->name;
-        return nullptr;
-      });
-  JsonConverters::RegisterWithList<DataAssetPtr>(
-      [](const json& j, DataAssetPtr& out, std::string& error) {
-        static const bool registered = (Resources::AddCacheClearer(&DataCache(), &ClearAssetCaches), true);
-        (void)registered;
-        if (j.is_null()) {
-          out = nullptr;
-          return true;
-        }
-        if (!j.is_string()) {
-          out = std::make_shared<const DataAsset>(DataAsset{"", j});
-          return true;
-        }
-        const std::string path = j.get<std::string>();
-        if (auto it = DataCache().find(path); it != DataCache().end()) {
-          out = it->second;
-          return true;
-        }
-        auto data = Resources::LoadJson(path);
-        if (!data) {
-          error = "data asset '" + path + "' couldn't be loaded";
-          return false;
-        }
-        out = std::make_shared<const DataAsset>(DataAsset{path, std::move(*data)});
-        DataCache().emplace(path, out);
-        return true;
-      },
-      [](const DataAssetPtr& d) -> json {
-        if (!d) return nullptr;
-        return d->path.empty() ? d->data : json(d->path);
-      });
+  AssetKind<MaterialPtr> material;
+  material.name = "material";
+  material.load = [](std::string_view path, MaterialPtr& out) { return (out = Resources::LoadMaterial(path)) != nullptr; };
+  material.readInline = [](const json& j, MaterialPtr& out, std::string& error) {
+    auto m = std::make_shared<Material>();
+    if (!MaterialFromJson(j, *m, error)) return false;
+    out = m;
+    return true;
+  };
+  material.pathOf = [](const MaterialPtr& m) { return IsCached(MaterialCache(), m) ? m->name : std::string(); };
+  material.writeInline = [](const MaterialPtr& m) {
+    json out{{"shader", m->shader()}};
+    if (m->renderQueue != 2000) out["renderQueue"] = m->renderQueue;
+    for (const auto& [k, v] : m->floats()) out["floats"][k] = v;
+    for (const auto& [k, v] : m->vectors()) {
+      if (k == "_Color")
+        out["color"] = json_value::Write(v);
+      else
+        out["vectors"][k] = json_value::Write(v);
+    }
+    for (const auto& [k, v] : m->matrices()) {
+      json list = json::array();
+      for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) list.push_back(v[c][r]);
+      }
+      out["matrices"][k] = list;
+    }
+    return out;
+  };
+  AssetRefs::Register(std::move(material));
+
+  AssetKind<MeshPtr> mesh;
+  mesh.name = "mesh";
+  mesh.load = [](std::string_view path, MeshPtr& out) { return (out = Resources::LoadMesh(path)) != nullptr; };
+  mesh.readInline = [](const json& j, MeshPtr& out, std::string& error) {
+    auto m = std::make_shared<Mesh>();
+    if (!meshes::FromDescription(j, *m, error)) return false;
+    out = m;
+    return true;
+  };
+  // Generated meshes have no file to point at; only loaded ones are written back, by path.
+  mesh.pathOf = [](const MeshPtr& m) { return IsCached(MeshCache(), m) ? m->name : std::string(); };
+  AssetRefs::Register(std::move(mesh));
+
+  AssetKind<DataAssetPtr> data;
+  data.name = "data asset";
+  data.load = [](std::string_view path, DataAssetPtr& out) { return (out = LoadDataAsset(path)) != nullptr; };
+  data.readInline = [](const json& j, DataAssetPtr& out, std::string&) {
+    out = std::make_shared<const DataAsset>(DataAsset{"", j});
+    return true;
+  };
+  data.pathOf = [](const DataAssetPtr& d) { return d->path; };
+  data.writeInline = [](const DataAssetPtr& d) { return d->data; };
+  AssetRefs::Register(std::move(data));
   // Canvas templates of the screen toolkit live under Brim/ ("Brim/Canvas", "Brim/Background").
   for (const char* folder : {"Prefabs", "Brim"}) {
     AssetChecks::Register("Template", folder,

@@ -1,12 +1,11 @@
 #include "engine/content/templates.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <map>
 #include <set>
 
 #include "engine/content/content_types.h"
+#include "engine/content/data_type.h"
 #include "engine/content/json_convert.h"
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
@@ -21,14 +20,6 @@ namespace {
 std::function<int(std::string_view)>& LayerResolver() {
   static std::function<int(std::string_view)> resolver;
   return resolver;
-}
-
-std::string TypeName(std::type_index type) {
-  int status = 0;
-  char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string name = (status == 0 && raw) ? raw : type.name();
-  std::free(raw);
-  return name;
 }
 
 std::string JsonTypeName(const json& j) {
@@ -308,38 +299,13 @@ class Builder {
   }
 
   void ReadField(Component& c, const FieldInfo& f, const json& v, const std::string& at, SceneObject& self) {
-    void* field = f.address(c);
-    if (const JsonConverter* conv = JsonConverters::Find(f.type); conv && conv->read) {
-      std::string error;
-      if (!conv->read(v, field, error)) Error(at, error);
-      return;
-    }
-    if (f.setRef) {
+    // References to objects of the file wait until the whole tree exists.
+    if (f.setRef && !JsonConverters::Find(f.type)) {
       refs_.push_back({Ref<Component>(&c), &f, v, at, &self});
       return;
     }
-    if (f.isEnum) {
-      if (v.is_number_integer()) {
-        f.setEnum(field, v.get<std::int64_t>());
-        return;
-      }
-      if (v.is_string()) {
-        if (const auto* names = JsonConverters::EnumNames(f.type)) {
-          for (const auto& [name, value] : *names) {
-            if (name == v.get<std::string>()) {
-              f.setEnum(field, value);
-              return;
-            }
-          }
-          Error(at, "unknown value '" + v.get<std::string>() + "'");
-          return;
-        }
-      }
-      Error(at, "expected a whole number" +
-                    std::string(JsonConverters::EnumNames(f.type) ? " or a value name" : ""));
-      return;
-    }
-    Error(at, "fields of type " + TypeName(f.type) + " cannot be read from content");
+    std::string error;
+    if (!ReadFieldValue(f, v, f.address(c), error)) Error(at, error);
   }
 
   static SceneObject* RootOf(SceneObject& o) {

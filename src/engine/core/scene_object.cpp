@@ -333,23 +333,4 @@ std::unique_ptr<SceneObject> SceneObject::Clone() const {
   return root;
 }
 
-// --- Component ---
-
-Component::~Component() = default;
-
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name(); }
-const std::string& Component::tag() const { return owner_->tag(); }
-bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
-
-void Component::SetEnabled(bool enabled) {
-  if (owner_) {
-    owner_->SetComponentEnabled(*this, enabled);
-  } else {
-    enabled_ = enabled;
-  }
-}
-
-bool Component::isActiveAndEnabled() const { return enableNotified_; }
-
 }  // namespace engine

@@ -78,46 +78,69 @@ struct TypeInfo {
   const MethodInfo* FindMethod(const std::string& methodName) const;
 };
 
+namespace type_info_detail {
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class R>
+void RemapOne(R& ref, const RefRemap& map) {
+  auto it = map.find(ref.rawObject());
+  if (it != map.end()) ref.RebindTo(it->second);
+}
+}  // namespace type_info_detail
+
+// Everything a field of type M needs but where it lives: its type, copy, references, enumeration.
+// Component fields (TypeBuilder) and plain data read from content (DataType) share it.
+template <class M>
+FieldInfo DescribeField(std::string name) {
+  using type_info_detail::IsVector;
+  using type_info_detail::RemapOne;
+  FieldInfo f;
+  f.name = std::move(name);
+  f.type = typeid(M);
+  f.copy = [](void* dst, const void* src) { *static_cast<M*>(dst) = *static_cast<const M*>(src); };
+  if constexpr (IsRef<M>::value) {
+    using Target = typename IsRef<M>::Target;
+    f.remap = [](void* field, const RefRemap& map) { RemapOne(*static_cast<M*>(field), map); };
+    f.acceptsTarget = [](Object* o) { return o == nullptr || dynamic_cast<Target*>(o) != nullptr; };
+    f.refCount = [](const void*) -> std::size_t { return 1; };
+    f.getRef = [](const void* field, std::size_t) { return static_cast<const M*>(field)->rawObject(); };
+    f.setRef = [](void* field, std::size_t, Object* o) { static_cast<M*>(field)->RebindTo(o); };
+  } else if constexpr (IsVector<M>::value) {
+    using Element = typename M::value_type;
+    if constexpr (IsRef<Element>::value) {
+      using Target = typename IsRef<Element>::Target;
+      f.isRefList = true;
+      f.remap = [](void* field, const RefRemap& map) {
+        for (auto& r : *static_cast<M*>(field)) RemapOne(r, map);
+      };
+      f.acceptsTarget = [](Object* o) { return o == nullptr || dynamic_cast<Target*>(o) != nullptr; };
+      f.refCount = [](const void* field) { return static_cast<const M*>(field)->size(); };
+      f.getRef = [](const void* field, std::size_t i) { return (*static_cast<const M*>(field))[i].rawObject(); };
+      f.setRef = [](void* field, std::size_t i, Object* o) {
+        auto& list = *static_cast<M*>(field);
+        if (list.size() <= i) list.resize(i + 1);
+        list[i].RebindTo(o);
+      };
+    }
+  } else if constexpr (std::is_enum_v<M>) {
+    f.isEnum = true;
+    f.getEnum = [](const void* p) { return static_cast<std::int64_t>(*static_cast<const M*>(p)); };
+    f.setEnum = [](void* p, std::int64_t v) { *static_cast<M*>(p) = static_cast<M>(v); };
+  }
+  return f;
+}
+
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   template <class C, class M>
   TypeBuilder& Field(std::string name, M C::*member) {
-    FieldInfo f;
-    f.name = std::move(name);
-    f.type = typeid(M);
+    FieldInfo f = DescribeField<M>(std::move(name));
     f.address = [member](Component& c) -> void* { return &(static_cast<C&>(c).*member); };
-    f.copy = [](void* dst, const void* src) { *static_cast<M*>(dst) = *static_cast<const M*>(src); };
-    if constexpr (IsRef<M>::value) {
-      using Target = typename IsRef<M>::Target;
-      f.remap = [](void* field, const RefRemap& map) { RemapOne(*static_cast<M*>(field), map); };
-      f.acceptsTarget = [](Object* o) { return o == nullptr || dynamic_cast<Target*>(o) != nullptr; };
-      f.refCount = [](const void*) -> std::size_t { return 1; };
-      f.getRef = [](const void* field, std::size_t) { return static_cast<const M*>(field)->rawObject(); };
-      f.setRef = [](void* field, std::size_t, Object* o) { static_cast<M*>(field)->RebindTo(o); };
-    } else if constexpr (IsVector<M>::value) {
-      using Element = typename M::value_type;
-      if constexpr (IsRef<Element>::value) {
-        using Target = typename IsRef<Element>::Target;
-        f.isRefList = true;
-        f.remap = [](void* field, const RefRemap& map) {
-          for (auto& r : *static_cast<M*>(field)) RemapOne(r, map);
-        };
-        f.acceptsTarget = [](Object* o) { return o == nullptr || dynamic_cast<Target*>(o) != nullptr; };
-        f.refCount = [](const void* field) { return static_cast<const M*>(field)->size(); };
-        f.getRef = [](const void* field, std::size_t i) { return (*static_cast<const M*>(field))[i].rawObject(); };
-        f.setRef = [](void* field, std::size_t i, Object* o) {
-          auto& list = *static_cast<M*>(field);
-          if (list.size() <= i) list.resize(i + 1);
-          list[i].RebindTo(o);
-        };
-      }
-    } else if constexpr (std::is_enum_v<M>) {
-      f.isEnum = true;
-      f.getEnum = [](const void* p) { return static_cast<std::int64_t>(*static_cast<const M*>(p)); };
-      f.setEnum = [](void* p, std::int64_t v) { *static_cast<M*>(p) = static_cast<M>(v); };
-    }
     for (auto& existing : info_.fields) {
       if (existing.name == f.name) {  // a derived type re-declares: the last word wins
         existing = std::move(f);
@@ -144,17 +167,6 @@ class TypeBuilder {
   }
 
  private:
-  template <class T>
-  struct IsVector : std::false_type {};
-  template <class T, class A>
-  struct IsVector<std::vector<T, A>> : std::true_type {};
-
-  template <class R>
-  static void RemapOne(R& ref, const RefRemap& map) {
-    auto it = map.find(ref.rawObject());
-    if (it != map.end()) ref.RebindTo(it->second);
-  }
-
   TypeInfo& info_;
 };
 

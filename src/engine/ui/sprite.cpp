@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "engine/content/json_convert.h"
+#include "engine/content/asset_refs.h"
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
 
@@ -54,21 +54,11 @@ TexturePtr LoadSprite(std::string_view resourcePath) {
 }
 
 void RegisterSpriteConverter() {
-  JsonConverters::Register<TexturePtr>(
-      [](const nlohmann::json& j, TexturePtr& out, std::string& error) {
-        if (j.is_null()) {
-          out = nullptr;
-          return true;
-        }
-        if (!j.is_string()) {
-          error = "expected a sprite's resource path";
-          return false;
-        }
-        out = LoadSprite(j.get<std::string>());
-        if (!out) error = "no picture at '" + j.get<std::string>() + "'";
-        return out != nullptr;
-      },
-      [](const TexturePtr& t) { return t ? nlohmann::json(t->name) : nlohmann::json(); });
+  AssetKind<TexturePtr> sprite;
+  sprite.name = "sprite";
+  sprite.load = [](std::string_view path, TexturePtr& out) { return (out = LoadSprite(path)) != nullptr; };
+  sprite.pathOf = [](const TexturePtr& t) { return t->name; };
+  AssetRefs::Register(std::move(sprite));
 }
 
 }  // namespace engine

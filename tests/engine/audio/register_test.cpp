@@ -6,6 +6,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/content/json_convert.h"
 #include "engine/core/type_info.h"
+#include "support/asset_field.h"
+#include "support/test_world.h"
 
 namespace {
 
@@ -31,6 +33,15 @@ TEST(AudioRegistration, ClipFieldsReadResourcePaths) {
   const auto* names = engine::JsonConverters::EnumNames(typeid(engine::AudioRolloffMode));
   ASSERT_NE(names, nullptr);
   EXPECT_EQ(names->size(), 2u);
+}
+
+class AudioClipRefs : public testing_support::TestWorld {};
+
+TEST_F(AudioClipRefs, ReadLikeEveryAssetKind) {
+  engine::RegisterAudioComponents();
+  testing_support::ExpectAssetKindReads({"audio clip", testing_support::ReadAndWriteBack<engine::AudioClipPtr>,
+                                         "Sounds/Effects/Coin", nlohmann::json::array({"Sounds/Effects/Coin"}),
+                                         "expected the resource path of an audio clip or null"});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/content/templates.h"
 #include "engine/render/png.h"
 #include "engine/ui/ui_types.h"
+#include "support/asset_field.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -63,6 +64,12 @@ TEST_F(SpriteTest, ContentNamesSpritesByPath) {
       "Bad.json", errors);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("Sprites/None"), std::string::npos);
+}
+
+TEST_F(SpriteTest, SpriteReferencesReadLikeEveryAssetKind) {
+  ASSERT_TRUE(engine::WritePng((dir_ / "Sprites/Coin.png").string(), 1, 1, {255, 200, 0, 255}));
+  testing_support::ExpectAssetKindReads({"sprite", testing_support::ReadAndWriteBack<engine::TexturePtr>,
+                                         "Sprites/Coin", 5, "expected the resource path of a sprite or null"});
 }
 
 }  // namespace

@@ -1,8 +1,29 @@
+#include "engine/core/component.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
+
+void Component::SetEnabled(bool enabled) {
+  if (owner_) {
+    owner_->SetComponentEnabled(*this, enabled);
+  } else {
+    enabled_ = enabled;
+  }
+}
+
+bool Component::isActiveAndEnabled() const { return enableNotified_; }
+
+// --- Behaviour ---
 
 Behaviour::~Behaviour() {
   if (Engine* e = Engine::TryCurrent()) {
