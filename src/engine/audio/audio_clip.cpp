@@ -19,6 +19,14 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
       frames_(channels > 0 ? static_cast<std::int64_t>(samples.size()) / channels : 0),
       data_(std::move(samples)) {}
 
+AudioClip::AudioClip(std::string name, int channels, int frequency, std::int64_t frames,
+                     std::vector<std::uint8_t> oggBytes)
+    : name_(std::move(name)),
+      channels_(channels),
+      frequency_(frequency),
+      frames_(frames),
+      ogg_(std::make_shared<const std::vector<std::uint8_t>>(std::move(oggBytes))) {}
+
 namespace {
 
 // Far beyond any sound of this game; guards against a corrupt header asking for gigabytes.
@@ -142,12 +150,45 @@ int StreamSeek(void* source, ogg_int64_t offset, int whence) {
 
 long StreamTell(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->pos); }
 
+const ov_callbacks kCallbacks{StreamRead, StreamSeek, nullptr, StreamTell};
+
+// Reads the headers only: format and length, for a clip that will be streamed.
+bool ProbeVorbis(std::span<const std::uint8_t> b, int& channels, int& rate, std::int64_t& frames,
+                 std::string* error) {
+  MemoryStream stream{b, 0};
+  OggVorbis_File vf;
+  if (const int err = ov_open_callbacks(&stream, &vf, nullptr, 0, kCallbacks); err != 0) {
+    return Fail(error, "not a valid OGG Vorbis stream (error " + std::to_string(err) + ")");
+  }
+  struct Closer {
+    OggVorbis_File* vf;
+    ~Closer() { ov_clear(vf); }
+  } closer{&vf};
+  const vorbis_info* info = ov_info(&vf, -1);
+  if (!info) return Fail(error, "not a valid OGG Vorbis stream (no header)");
+  channels = info->channels;
+  rate = static_cast<int>(info->rate);
+  if (channels < 1 || channels > 2) return Fail(error, "only mono and stereo are supported");
+  if (rate < 1000 || rate > 192000) return Fail(error, "sample rate " + std::to_string(info->rate) + " is not supported");
+  if (!ov_seekable(&vf)) return Fail(error, "the OGG Vorbis stream cannot be seeked");
+  for (int link = 0; link < ov_streams(&vf); ++link) {
+    const vorbis_info* now = ov_info(&vf, link);
+    if (!now || now->channels != channels || static_cast<int>(now->rate) != rate) {
+      return Fail(error, "the OGG Vorbis stream changes format part way");
+    }
+  }
+  const ogg_int64_t total = ov_pcm_total(&vf, -1);
+  if (total <= 0) return Fail(error, "no audio in the stream");
+  if (static_cast<std::uint64_t>(total) > kMaxFrames) return Fail(error, "too long");
+  frames = total;
+  return true;
+}
+
 bool DecodeVorbis(std::span<const std::uint8_t> b, int& channels, int& rate, std::vector<std::int16_t>& out,
                   std::string* error) {
   MemoryStream stream{b, 0};
   OggVorbis_File vf;
-  const ov_callbacks callbacks{StreamRead, StreamSeek, nullptr, StreamTell};
-  if (const int err = ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks); err != 0) {
+  if (const int err = ov_open_callbacks(&stream, &vf, nullptr, 0, kCallbacks); err != 0) {
     return Fail(error, "not a valid OGG Vorbis stream (error " + std::to_string(err) + ")");
   }
   struct Closer {
@@ -191,12 +232,81 @@ std::map<std::string, AudioClipPtr, std::less<>>& Cache() {
 
 }  // namespace
 
+struct AudioClipStream::Impl {
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  MemoryStream stream;
+  OggVorbis_File vf{};
+  int channels = 1;
+  std::int64_t frames = 0;
+  bool open = false;
+  ~Impl() {
+    if (open) ov_clear(&vf);
+  }
+};
+
+AudioClipStream::AudioClipStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+AudioClipStream::~AudioClipStream() = default;
+
+void AudioClipStream::Seek(std::int64_t frame) {
+  if (!impl_->open) return;
+  ov_pcm_seek(&impl_->vf, std::clamp<std::int64_t>(frame, 0, impl_->frames));
+}
+
+std::size_t AudioClipStream::Read(std::span<std::int16_t> out) {
+  if (!impl_->open) return 0;
+  const auto channels = static_cast<std::size_t>(impl_->channels);
+  const std::size_t want = out.size() / channels * channels;
+  std::size_t have = 0;
+  int section = 0;
+  while (have < want) {
+    const long got = ov_read(&impl_->vf, reinterpret_cast<char*>(out.data() + have),
+                             static_cast<int>((want - have) * sizeof(std::int16_t)), 0, 2, 1, &section);
+    if (got == OV_HOLE) continue;
+    if (got <= 0) break;  // the end, or damage: it ends there
+    have += static_cast<std::size_t>(got) / sizeof(std::int16_t);
+  }
+  return have / channels;
+}
+
+std::vector<std::int16_t> AudioClip::DecodeAll() const {
+  if (!ogg_) return data_;
+  std::vector<std::int16_t> all(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_));
+  const std::size_t got = OpenStream()->Read(all);
+  all.resize(got * static_cast<std::size_t>(channels_));
+  return all;
+}
+
+std::unique_ptr<AudioClipStream> AudioClip::OpenStream() const {
+  if (!ogg_) return nullptr;
+  auto impl = std::make_unique<AudioClipStream::Impl>();
+  impl->bytes = ogg_;
+  impl->stream = MemoryStream{*ogg_, 0};
+  impl->channels = channels_;
+  impl->frames = frames_;
+  impl->open = ov_open_callbacks(&impl->stream, &impl->vf, nullptr, 0, kCallbacks) == 0;
+  if (!impl->open) Log::Error("Audio clip '" + name_ + "' cannot be streamed");
+  return std::unique_ptr<AudioClipStream>(new AudioClipStream(std::move(impl)));
+}
+
 AudioClipPtr DecodeAudioClip(std::string name, std::span<const std::uint8_t> bytes, std::string* error) {
+  return DecodeAudioClip(std::move(name), bytes, AudioClipMode::Auto, error);
+}
+
+AudioClipPtr DecodeAudioClip(std::string name, std::span<const std::uint8_t> bytes, AudioClipMode mode,
+                             std::string* error) {
   int channels = 0;
   int rate = 0;
   std::vector<std::int16_t> samples;
   bool ok = false;
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
+    if (mode != AudioClipMode::Decoded) {
+      std::int64_t frames = 0;
+      if (!ProbeVorbis(bytes, channels, rate, frames, error)) return nullptr;
+      if (mode == AudioClipMode::Streamed || static_cast<double>(frames) > kStreamAfterSeconds * rate) {
+        return std::make_shared<AudioClip>(std::move(name), channels, rate, frames,
+                                           std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+      }
+    }
     ok = DecodeVorbis(bytes, channels, rate, samples, error);
   } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
     ok = DecodeWav(bytes, channels, rate, samples, error);

@@ -1,6 +1,7 @@
 #pragma once
-// A sound as 16-bit PCM in memory: mono or stereo, at its own sample rate. Decoded once from
-// OGG Vorbis or WAV when loaded; backends make their own copies (OpenAL buffers) from it.
+// A sound as 16-bit PCM: mono or stereo, at its own sample rate. Short sounds are decoded once from
+// OGG Vorbis or WAV when loaded; backends make their own copies (OpenAL buffers) from it. Long ones
+// (music) keep only their compressed OGG bytes and are decoded in chunks while they play.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,10 +13,36 @@
 
 namespace engine {
 
+// Decodes a streamed clip from any frame onwards; each playing voice has its own.
+class AudioClipStream {
+ public:
+  ~AudioClipStream();
+  AudioClipStream(const AudioClipStream&) = delete;
+  AudioClipStream& operator=(const AudioClipStream&) = delete;
+  // Moves to a sample frame (clamped to the clip).
+  void Seek(std::int64_t frame);
+  // Decodes whole frames into `out` (interleaved); the number of frames written, 0 at the end.
+  std::size_t Read(std::span<std::int16_t> out);
+
+  struct Impl;
+
+ private:
+  friend class AudioClip;
+  explicit AudioClipStream(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// How a clip is held once loaded: `Auto` streams OGG clips longer than kStreamAfterSeconds.
+enum class AudioClipMode { Auto, Decoded, Streamed };
+inline constexpr double kStreamAfterSeconds = 10.0;
+
 class AudioClip : public Object {
  public:
   // `samples` is interleaved, channels × frames values.
   AudioClip(std::string name, int channels, int frequency, std::vector<std::int16_t> samples);
+  // Streamed from OGG Vorbis `bytes` (already checked to decode), `frames` long.
+  AudioClip(std::string name, int channels, int frequency, std::int64_t frames,
+            std::vector<std::uint8_t> oggBytes);
   ~AudioClip() override = default;
 
   const std::string& name() const { return name_; }
@@ -24,7 +51,13 @@ class AudioClip : public Object {
   // Sample frames (one value per channel each).
   std::int64_t samples() const { return frames_; }
   double length() const { return frequency_ > 0 ? static_cast<double>(frames_) / frequency_ : 0.0; }
+  // The decoded samples; empty for a streamed clip.
   const std::vector<std::int16_t>& data() const { return data_; }
+  bool streamed() const { return ogg_ != nullptr; }
+  // Every sample, decoded now for a streamed clip (checks and tools; playback streams).
+  std::vector<std::int16_t> DecodeAll() const;
+  // A decoder at the clip's start; null for a decoded clip.
+  std::unique_ptr<AudioClipStream> OpenStream() const;
   // The resource path it was loaded from; empty for clips made in code.
   std::string resourcePath;
 
@@ -34,6 +67,7 @@ class AudioClip : public Object {
   int frequency_;
   std::int64_t frames_;
   std::vector<std::int16_t> data_;
+  std::shared_ptr<const std::vector<std::uint8_t>> ogg_;  // shared with its streams
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;
@@ -42,9 +76,11 @@ using AudioClipPtr = std::shared_ptr<AudioClip>;
 // failure returns null and says why in `error`.
 AudioClipPtr DecodeAudioClip(std::string name, std::span<const std::uint8_t> bytes,
                              std::string* error = nullptr);
+AudioClipPtr DecodeAudioClip(std::string name, std::span<const std::uint8_t> bytes, AudioClipMode mode,
+                             std::string* error = nullptr);
 
-// A clip by resource path ("Sounds/Effects/Coin"), from a .ogg or .wav file; decoded once and
-// shared by every later load. Logs an error naming the path and returns null when it is missing
+// A clip by resource path ("Sounds/Effects/Coin"), from a .ogg or .wav file; loaded once (decoded
+// or, when long, streamed) and shared by every later load. Logs an error naming the path and returns null when it is missing
 // or cannot be decoded.
 AudioClipPtr LoadAudioClip(std::string_view resourcePath);
 void ClearAudioClipCache();

@@ -24,8 +24,9 @@ const AudioFile* FindKey(const std::vector<AudioFile>& files, const std::string&
 
 double Rms(const engine::AudioClip& clip) {
   double sum = 0;
-  for (std::int16_t s : clip.data()) sum += (s / 32768.0) * (s / 32768.0);
-  return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(1, clip.data().size())));
+  const auto samples = clip.DecodeAll();
+  for (std::int16_t s : samples) sum += (s / 32768.0) * (s / 32768.0);
+  return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(1, samples.size())));
 }
 
 class SoundAssets : public ::testing::Test {
@@ -60,7 +61,9 @@ TEST_F(SoundAssets, MusicLoopsAreLongAndSeamless) {
     EXPECT_TRUE(f->isLooping) << key;
     EXPECT_GE(clip.length(), 30.0) << key;
     // The jump from the last sample back to the first is no bigger than the steps inside.
-    const auto& d = clip.data();
+    EXPECT_TRUE(clip.streamed()) << key << " is long enough to stream";
+    const auto d = clip.DecodeAll();
+    ASSERT_EQ(d.size(), static_cast<std::size_t>(clip.samples() * clip.channels())) << key;
     const int ch = clip.channels();
     for (int c = 0; c < ch; ++c) {
       int biggest = 0;
