@@ -3,6 +3,7 @@
 // two segments and all their obstacles moving (no renderer).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -84,6 +85,48 @@ void BM_FrameAfterNextRoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameAfterNextRoad)->Unit(benchmark::kMillisecond)->Iterations(48);
+
+// The frame that lays the next road as the game has it: the follow camera's downward ray later in
+// the same frame makes physics take in the new segment's colliders (shapes, seam linking) at once,
+// and the oldest segment goes at its end. Split into its parts, worst and mean over the roads.
+void BM_NextRoadFrameParts(benchmark::State& state) {
+  CourseStage stage(1);
+  if (!stage.Loaded(state)) return;
+  RoadController& rc = *stage.roads;
+  const int n = static_cast<int>(rc.listRoadLevels.size());
+  int id = 2;
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
+  double worst = 0, build = 0, colliders = 0, rest = 0;
+  int worstTemplate = -1;
+  for (auto _ : state) {
+    const int built = id++ % n;
+    const auto t0 = Clock::now();
+    rc.CreateOneRoad(built);
+    const auto t1 = Clock::now();
+    engine::RaycastHit hit;
+    engine::Physics::Raycast(rc.road1->GetStartPos() + glm::vec3(0, 1, 0), {0, -1, 0}, hit);
+    const auto t2 = Clock::now();
+    stage.engine.Frame();  // the oldest segment and its scenery go here
+    const auto t3 = Clock::now();
+    build += ms(t0, t1);
+    colliders += ms(t1, t2);
+    rest += ms(t2, t3);
+    if (ms(t0, t3) > worst) {
+      worst = ms(t0, t3);
+      worstTemplate = built;
+    }
+  }
+  const auto k = static_cast<double>(state.iterations());
+  state.counters["worst_ms"] = worst;
+  state.counters["worst_template"] = worstTemplate;
+  state.counters["build_ms"] = build / k;
+  state.counters["colliders_ms"] = colliders / k;
+  state.counters["frame_and_destroy_ms"] = rest / k;
+}
+BENCHMARK(BM_NextRoadFrameParts)->Unit(benchmark::kMillisecond)->Iterations(48);
 
 // A frame of the course: the two busiest segments (stage 7: the gauntlet with the finale behind
 // it), every hammer, spike trap, mace, block and buoy moving, coins spinning; physics, tweens and

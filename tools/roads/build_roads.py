@@ -22,6 +22,8 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ass
 OUT = os.path.join(ROOT, "Prefabs", "Course", "Roads")
 
 FINISH_Z = 450.0       # local z of the finish module: road length 500
+SHEET_STEP = 1.5
+SHEET_COLUMNS = 2
 SLAB = 1.2             # thickness of the road slab under its top surface
 RAIL_H = 0.9
 SAMPLES = 8            # spline samples per segment (nodes are 12 apart)
@@ -453,7 +455,9 @@ class Road:
             track_children.append({
                 "name": "Surface%d" % (i + 1), "tag": "Road",
                 "components": [
-                    dict({"type": "SplineProfileMesh"}, **span, step=step, profile=[[-hw, 0], [hw, 0]]),
+                    dict({"type": "SplineProfileMesh"}, **span, step=SHEET_STEP,
+                         profile=[[round(-hw + 2 * hw * k / SHEET_COLUMNS, 4), 0]
+                                  for k in range(SHEET_COLUMNS + 1)]),
                     {"type": "MeshRenderer", "material": "Materials/Course/Road"},
                     {"type": "MeshCollider"}]})
             track_children.append({

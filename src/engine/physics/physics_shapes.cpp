@@ -55,10 +55,16 @@ std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& p, const glm::vec3& 
       }
       p.triangles = std::make_unique<btTriangleMesh>(true, false);
       const auto& pos = mesh->positions;
+      // The mesh's own vertices and indices as they are: welding duplicates by search costs the
+      // square of the vertex count (a fine road sheet took tens of milliseconds), and the edge
+      // smoothing matches neighbouring triangles by position anyway.
+      p.triangles->preallocateVertices(static_cast<int>(pos.size()));
+      p.triangles->preallocateIndices(static_cast<int>(mesh->indices.size()));
+      for (const glm::vec3& v : pos) p.triangles->findOrAddVertex(ToBt(v * scale), false);
       for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
         const auto i0 = mesh->indices[i], i1 = mesh->indices[i + 1], i2 = mesh->indices[i + 2];
         if (i0 >= pos.size() || i1 >= pos.size() || i2 >= pos.size()) continue;  // a broken mesh file
-        p.triangles->addTriangle(ToBt(pos[i0] * scale), ToBt(pos[i1] * scale), ToBt(pos[i2] * scale), true);
+        p.triangles->addTriangleIndices(static_cast<int>(i0), static_cast<int>(i1), static_cast<int>(i2));
       }
       if (p.triangles->getNumTriangles() == 0) {
         shape = std::make_unique<btEmptyShape>();
