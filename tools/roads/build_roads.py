@@ -22,6 +22,8 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ass
 OUT = os.path.join(ROOT, "Prefabs", "Course", "Roads")
 
 FINISH_Z = 450.0       # local z of the finish module: road length 500
+# The ridden sheet bends two ways at once on climbing turns: cells 1.5 long and half the deck
+# wide keep the creases between its flat triangles small (finer ones cost the next road's frame).
 SHEET_STEP = 1.5
 SHEET_COLUMNS = 2
 SLAB = 1.2             # thickness of the road slab under its top surface
