@@ -27,6 +27,8 @@ const SilentAudioBackend::Voice* SilentAudioBackend::Find(VoiceId voice) const {
 }
 
 void SilentAudioBackend::Record(AudioEventKind kind, VoiceId id, const Voice& v) {
+  // Halved when full, so trimming costs little per event.
+  if (events_.size() >= kMaxEvents) events_.erase(events_.begin(), events_.begin() + kMaxEvents / 2);
   events_.push_back({kind, clock_, id, v.clip ? v.clip->name() : std::string(), v.params.gain, v.peakGain});
 }
 

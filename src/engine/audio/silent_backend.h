@@ -48,6 +48,9 @@ class SilentAudioBackend : public AudioBackend {
   void SetDevicePaused(bool paused) override { devicePaused_ = paused; }
 
   // --- the recording ---
+  // The latest events, oldest first; a long run keeps only the last kMaxEvents or so, so the log
+  // does not grow with every sound a whole session plays.
+  static constexpr std::size_t kMaxEvents = 1024;
   const std::vector<AudioEvent>& events() const { return events_; }
   void ClearEvents() { events_.clear(); }
   // Events of one kind, optionally only for one clip name.

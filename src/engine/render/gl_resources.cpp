@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/render/closed_mesh.h"
+#include "engine/render/file_texture.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_types.h"
 #include "engine/render/render_scale.h"
@@ -280,11 +281,17 @@ unsigned GlRenderer::GetTexture(const Texture* texture) {
     GpuTarget* t = GetTarget(const_cast<RenderTexture*>(rt));
     return t && t->color ? t->color : whiteTexture_;
   }
-  if (texture->width() <= 0 || texture->height() <= 0 ||
-      texture->pixels().size() < static_cast<std::size_t>(texture->width()) * texture->height() * 4)
+  if (texture->width() <= 0 || texture->height() <= 0) return whiteTexture_;
+  if (auto it = textures_.find(texture); it != textures_.end() && it->second &&
+                                         it->second->liveness == texture->liveness() &&
+                                         it->second->version == texture->version())
+    return it->second->id;
+  // A picture from a file decodes for the upload and lets its CPU copy go after it.
+  auto* file = dynamic_cast<FileTexture*>(const_cast<Texture*>(texture));
+  if (file) file->LoadPixels();
+  if (texture->pixels().size() < static_cast<std::size_t>(texture->width()) * texture->height() * 4)
     return whiteTexture_;
   auto& slot = textures_[texture];
-  if (slot && slot->liveness == texture->liveness() && slot->version == texture->version()) return slot->id;
   if (!slot || slot->liveness != texture->liveness()) slot = std::make_unique<GpuTexture>();
   slot->liveness = texture->liveness();
   slot->version = texture->version();
@@ -293,6 +300,7 @@ unsigned GlRenderer::GetTexture(const Texture* texture) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                texture->pixels().data());
+  if (file) file->DropPixels();
   const GLint filter = texture->filterLinear ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

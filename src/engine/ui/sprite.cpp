@@ -9,6 +9,7 @@
 #include "engine/content/asset_refs.h"
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
+#include "engine/render/file_texture.h"
 
 namespace engine {
 
@@ -17,6 +18,25 @@ std::map<std::string, TexturePtr, std::less<>>& Cache() {
   static std::map<std::string, TexturePtr, std::less<>> cache;
   return cache;
 }
+// RGBA8, rows bottom-up.
+bool DecodePicture(const std::vector<std::uint8_t>& bytes, const std::string& path, std::vector<std::uint8_t>& rgba) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!data) {
+    Log::Error("Not a picture: " + path + " (" + stbi_failure_reason() + ")");
+    return false;
+  }
+  // Files go top-down; textures bottom-up.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  rgba.assign(row * static_cast<std::size_t>(h), 0);
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(rgba.data() + row * static_cast<std::size_t>(h - 1 - y), data + row * static_cast<std::size_t>(y),
+                row);
+  }
+  stbi_image_free(data);
+  return true;
+}
+
 }  // namespace
 
 TexturePtr LoadSprite(std::string_view resourcePath) {
@@ -28,21 +48,16 @@ TexturePtr LoadSprite(std::string_view resourcePath) {
     return nullptr;
   }
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4);
-  if (!data) {
+  if (!stbi_info_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels) || w <= 0 ||
+      h <= 0) {
     Log::Error("Not a picture: " + std::string(resourcePath) + " (" + stbi_failure_reason() + ")");
     return nullptr;
   }
-  // Files go top-down; textures bottom-up.
-  const std::size_t row = static_cast<std::size_t>(w) * 4;
-  std::vector<std::uint8_t> rgba(row * static_cast<std::size_t>(h));
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(rgba.data() + row * static_cast<std::size_t>(h - 1 - y),
-                data + row * static_cast<std::size_t>(y), row);
-  }
-  stbi_image_free(data);
-  auto texture = std::make_shared<Texture>();
-  texture->SetPixels(w, h, std::move(rgba));
+  // Only the size is needed to lay out; the pixels are decoded when the GPU takes them.
+  auto file = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+  auto texture = std::make_shared<FileTexture>(w, h, [file, path = std::string(resourcePath)](std::vector<std::uint8_t>& rgba) {
+    return DecodePicture(*file, path, rgba);
+  });
   texture->name = std::string(resourcePath);
   static const bool clearerAdded = [] {
     Resources::AddCacheClearer(&Cache(), [] { Cache().clear(); });

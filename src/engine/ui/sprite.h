@@ -1,5 +1,6 @@
 #pragma once
-// Pictures for images: PNG files by resource path ("Sprites/Coin"), loaded once and shared.
+// Pictures for images: PNG files by resource path ("Sprites/Coin"), loaded once and shared. A sprite
+// is a FileTexture: its size is read at once, its pixels are decoded only for the GPU upload.
 #include <string_view>
 
 #include "engine/content/texture.h"

@@ -331,6 +331,23 @@ TEST_F(SoundManagerTest, PreparedEntriesWaitForPlay) {
   EXPECT_FLOAT_EQ(GainOf(id), 0.5f);
 }
 
+// A session plays a sound for every coin; the pool keeps the latest finished ones, not all.
+TEST_F(SoundManagerTest, PoolKeepsOnlyTheLatestFinishedSounds) {
+  auto clip = Tone("tick", 0.01);
+  const std::size_t plays = SoundManager::kMaxPooledPerType * 3;
+  std::vector<std::int32_t> ids;
+  for (std::size_t i = 0; i < plays; ++i) {
+    ids.push_back(SoundManager::PlaySound(clip));
+    StepFrames(3);  // ends and is pooled
+  }
+  const auto pooled = SoundManager::PooledIds();
+  EXPECT_EQ(pooled.size(), SoundManager::kMaxPooledPerType);
+  EXPECT_EQ(SoundManager::GetSoundAudio(ids.front()), nullptr) << "the oldest went";
+  ASSERT_NE(SoundManager::GetSoundAudio(ids.back()), nullptr);
+  EXPECT_TRUE(SoundManager::GetSoundAudio(ids.back())->Pooled());
+  EXPECT_TRUE(SoundManager::RestoreAudioFromPool(AudioType::Sound, ids.back()));
+}
+
 TEST_F(SoundManagerTest, RestoreFromPoolNeedsAPooledEntry) {
   EXPECT_FALSE(SoundManager::RestoreAudioFromPool(AudioType::Sound, 99));
   const std::int32_t id = SoundManager::PlaySound(Tone("blip", 0.05));

@@ -211,3 +211,24 @@ TEST_F(AudioSourceTest, SpatialSoundIsPlacedRelativeToTheListener) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole session plays thousands of sounds; the recording keeps the latest, not all of them.
+TEST(SilentBackendRecording, KeepsTheLatestEventsWithinItsBound) {
+  engine::SilentAudioBackend backend;
+  const engine::VoiceId voice = backend.CreateVoice();
+  backend.SetClip(voice, Tone("tick", 0.1));
+  const std::size_t plays = engine::SilentAudioBackend::kMaxEvents * 3;
+  for (std::size_t i = 0; i < plays; ++i) {
+    backend.Play(voice);
+    backend.Advance(0.001);
+  }
+  EXPECT_LE(backend.events().size(), engine::SilentAudioBackend::kMaxEvents);
+  EXPECT_GE(backend.events().size(), engine::SilentAudioBackend::kMaxEvents / 2);
+  EXPECT_EQ(backend.events().back().kind, AudioEventKind::Play);
+  EXPECT_NEAR(backend.events().back().time, static_cast<double>(plays - 1) * 0.001, 1e-6)
+      << "the newest event is kept";
+}
+
+}  // namespace

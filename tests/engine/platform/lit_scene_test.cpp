@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/render/file_texture.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/overlay.h"
@@ -195,6 +196,32 @@ TEST_F(Interface, TextAtlasesUseRedAsCoverage) {
   DrawFrame();
   EXPECT_NEAR(Mean(5, 100, 20, 110).b, 0.6f, 0.05f) << "covered: the vertex colour";
   EXPECT_LT(Mean(kWidth - 20, 100, kWidth - 5, 110).b, 0.05f) << "uncovered: the background shows";
+}
+
+// A picture from a file is decoded for its upload only; once on the GPU it draws without a CPU copy.
+TEST_F(Interface, FilePicturesDrawAfterTheirPixelsAreDropped) {
+  Quad quad;
+  int decodes = 0;
+  // Left texel white, right texel black: the quad shows its colour on the left only.
+  auto picture = std::make_shared<engine::FileTexture>(2, 1, [&decodes](std::vector<std::uint8_t>& rgba) {
+    ++decodes;
+    rgba = {255, 255, 255, 255, 0, 0, 0, 255};
+    return true;
+  });
+  picture->filterLinear = false;
+  quad.texture = picture;
+  auto& cam = AddCamera({0, 0, -5}, {0, 0, 0});
+  cam.clearFlags = engine::CameraClearFlags::SolidColor;
+  cam.backgroundColor = {0, 0, 0, 1};
+  EXPECT_TRUE(picture->pixels().empty());
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    DrawFrame();
+    EXPECT_NEAR(Mean(5, 100, 20, 110).b, 0.6f, 0.05f) << "the white texel: the vertex colour";
+    EXPECT_LT(Mean(kWidth - 20, 100, kWidth - 5, 110).b, 0.05f) << "the black texel";
+    EXPECT_TRUE(picture->pixels().empty()) << "no CPU copy after the upload";
+  }
+  EXPECT_EQ(decodes, 1) << "uploaded once, not decoded every frame";
 }
 
 }  // namespace

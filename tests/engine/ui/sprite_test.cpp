@@ -8,6 +8,7 @@
 #include "engine/content/content_types.h"
 #include "engine/content/resources.h"
 #include "engine/content/templates.h"
+#include "engine/render/file_texture.h"
 #include "engine/render/png.h"
 #include "engine/ui/ui_types.h"
 #include "support/asset_field.h"
@@ -41,6 +42,15 @@ TEST_F(SpriteTest, LoadsBottomUpLikeEveryTexture) {
   engine::TexturePtr sprite = engine::LoadSprite("Sprites/Dot");
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->width(), 2);
+  EXPECT_EQ(sprite->height(), 2);
+  EXPECT_TRUE(sprite->pixels().empty()) << "nothing decoded until the GPU asks";
+  auto* file = dynamic_cast<engine::FileTexture*>(sprite.get());
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(file->LoadPixels());
+  EXPECT_EQ(sprite->pixels(), rgba);
+  file->DropPixels();
+  EXPECT_TRUE(sprite->pixels().empty());
+  ASSERT_TRUE(file->LoadPixels()) << "decodes again after a drop (a new GL context)";
   EXPECT_EQ(sprite->pixels(), rgba);
   EXPECT_EQ(engine::LoadSprite("Sprites/Dot"), sprite) << "loaded once, shared";
 }

@@ -434,6 +434,16 @@ void SoundManager::UpdateAllAudio(AudioType audioType) {
     a.pooled = true;
     pool[id] = std::move(it->second);
     map.erase(it);
+    std::size_t ofType = 0;
+    for (const auto& [pid, p] : pool) ofType += p->Type() == audioType;
+    for (auto p = pool.begin(); ofType > kMaxPooledPerType && p != pool.end();) {  // ids rise: oldest first
+      if (p->second->Type() == audioType && p->first != State().currentMusicID) {
+        p = pool.erase(p);
+        --ofType;
+      } else {
+        ++p;
+      }
+    }
   }
 }
 

@@ -78,6 +78,9 @@ class SoundManager : public engine::Behaviour {
   static Audio* GetSoundAudio(const engine::AudioClipPtr& clip);
   static Audio* GetUISoundAudio(const engine::AudioClipPtr& clip);
   // Moves a pooled entry back into its kind's active entries; false when it is not pooled.
+  // Finished entries kept for reuse, per audio type; the oldest go first, so a long session that
+  // plays a sound per coin does not keep a record of every one.
+  static constexpr std::size_t kMaxPooledPerType = 32;
   static bool RestoreAudioFromPool(AudioType audioType, std::int32_t audioID);
 
   // --- all at once ---
