@@ -152,24 +152,36 @@ long StreamTell(void* source) { return static_cast<long>(static_cast<MemoryStrea
 
 const ov_callbacks kCallbacks{StreamRead, StreamSeek, nullptr, StreamTell};
 
+// An OGG Vorbis file read from memory, cleared when it goes.
+struct VorbisReader {
+  MemoryStream stream;
+  OggVorbis_File vf{};
+  bool open = false;
+  ~VorbisReader() {
+    if (open) ov_clear(&vf);
+  }
+  // Opens the stream and checks the format the mixer takes (mono or stereo, a sane rate).
+  bool Open(int& channels, int& rate, std::string* error) {
+    if (const int err = ov_open_callbacks(&stream, &vf, nullptr, 0, kCallbacks); err != 0) {
+      return Fail(error, "not a valid OGG Vorbis stream (error " + std::to_string(err) + ")");
+    }
+    open = true;
+    const vorbis_info* info = ov_info(&vf, -1);
+    if (!info) return Fail(error, "not a valid OGG Vorbis stream (no header)");
+    channels = info->channels;
+    rate = static_cast<int>(info->rate);
+    if (channels < 1 || channels > 2) return Fail(error, "only mono and stereo are supported");
+    if (rate < 1000 || rate > 192000) return Fail(error, "sample rate " + std::to_string(info->rate) + " is not supported");
+    return true;
+  }
+};
+
 // Reads the headers only: format and length, for a clip that will be streamed.
 bool ProbeVorbis(std::span<const std::uint8_t> b, int& channels, int& rate, std::int64_t& frames,
                  std::string* error) {
-  MemoryStream stream{b, 0};
-  OggVorbis_File vf;
-  if (const int err = ov_open_callbacks(&stream, &vf, nullptr, 0, kCallbacks); err != 0) {
-    return Fail(error, "not a valid OGG Vorbis stream (error " + std::to_string(err) + ")");
-  }
-  struct Closer {
-    OggVorbis_File* vf;
-    ~Closer() { ov_clear(vf); }
-  } closer{&vf};
-  const vorbis_info* info = ov_info(&vf, -1);
-  if (!info) return Fail(error, "not a valid OGG Vorbis stream (no header)");
-  channels = info->channels;
-  rate = static_cast<int>(info->rate);
-  if (channels < 1 || channels > 2) return Fail(error, "only mono and stereo are supported");
-  if (rate < 1000 || rate > 192000) return Fail(error, "sample rate " + std::to_string(info->rate) + " is not supported");
+  VorbisReader reader{{b, 0}};
+  if (!reader.Open(channels, rate, error)) return false;
+  OggVorbis_File& vf = reader.vf;
   if (!ov_seekable(&vf)) return Fail(error, "the OGG Vorbis stream cannot be seeked");
   for (int link = 0; link < ov_streams(&vf); ++link) {
     const vorbis_info* now = ov_info(&vf, link);
@@ -186,21 +198,9 @@ bool ProbeVorbis(std::span<const std::uint8_t> b, int& channels, int& rate, std:
 
 bool DecodeVorbis(std::span<const std::uint8_t> b, int& channels, int& rate, std::vector<std::int16_t>& out,
                   std::string* error) {
-  MemoryStream stream{b, 0};
-  OggVorbis_File vf;
-  if (const int err = ov_open_callbacks(&stream, &vf, nullptr, 0, kCallbacks); err != 0) {
-    return Fail(error, "not a valid OGG Vorbis stream (error " + std::to_string(err) + ")");
-  }
-  struct Closer {
-    OggVorbis_File* vf;
-    ~Closer() { ov_clear(vf); }
-  } closer{&vf};
-  const vorbis_info* info = ov_info(&vf, -1);
-  if (!info) return Fail(error, "not a valid OGG Vorbis stream (no header)");
-  channels = info->channels;
-  rate = static_cast<int>(info->rate);
-  if (channels < 1 || channels > 2) return Fail(error, "only mono and stereo are supported");
-  if (rate < 1000 || rate > 192000) return Fail(error, "sample rate " + std::to_string(info->rate) + " is not supported");
+  VorbisReader reader{{b, 0}};
+  if (!reader.Open(channels, rate, error)) return false;
+  OggVorbis_File& vf = reader.vf;
   out.clear();
   char buffer[8192];
   int section = 0;
