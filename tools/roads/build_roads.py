@@ -33,7 +33,11 @@ TYPICAL_SPEED = 20.0   # units/s a player holds on average (cap 35); for the tim
 ROAD_WIDTH = 8.0
 NODE_SPACING = 12.0     # spline nodes along the rounded centre line
 MAX_RADIUS = 70.0       # the widest arc a corner is rounded with
-RAIL_BOX = 4.0          # length of the boxes a railing collides with
+# The boxes a railing collides with: straight stretches of its line, from RAIL_BOX_MIN to
+# RAIL_BOX_MAX long, none straying more than RAIL_SAG from the railing (0.4 thick).
+RAIL_BOX_MIN = 2.0
+RAIL_BOX_MAX = 16.0
+RAIL_SAG = 0.08
 
 
 def v_add(a, b): return [a[0] + b[0], a[1] + b[1], a[2] + b[2]]
@@ -275,6 +279,40 @@ class Road:
     def half_width(self, kind):
         return {"normal": ROAD_WIDTH / 2, "wide": 10.0, "narrow": 2.5}[kind]
 
+    def rail_stretches(self, a, b, lateral):
+        """Splits the railing from a to b into straight stretches: each as long as it can be (up to
+        RAIL_BOX_MAX) while the railing's line stays within RAIL_SAG of its chord, so straights
+        take few boxes and bends as many as they need."""
+        out = []
+        d0 = a
+        while b - d0 > 1e-6:
+            best = min(b, d0 + RAIL_BOX_MIN)
+            d1 = best
+            while d1 < b - 1e-6:
+                d1 = min(b, d1 + 0.5)
+                if d1 - d0 > RAIL_BOX_MAX or not self.rail_straight(d0, d1, lateral):
+                    break
+                best = d1
+            # A short remainder joins the stretch before it rather than standing alone.
+            if b - best < RAIL_BOX_MIN and best < b and self.rail_straight(d0, b, lateral):
+                best = b
+            out.append((d0, best))
+            d0 = best
+        return out
+
+    def rail_straight(self, d0, d1, lateral):
+        p0 = self.surface_point(d0, lateral, 0.3)
+        p1 = self.surface_point(d1, lateral, 0.3)
+        chord = v_sub(p1, p0)
+        length = v_len(chord)
+        n = max(2, int(math.ceil((d1 - d0) / 0.5)))
+        for k in range(1, n):
+            q = v_sub(self.surface_point(d0 + (d1 - d0) * k / n, lateral, 0.3), p0)
+            t = max(0.0, min(1.0, (q[0] * chord[0] + q[1] * chord[1] + q[2] * chord[2]) / (length * length)))
+            if v_len(v_sub(q, v_mul(chord, t))) > RAIL_SAG:
+                return False
+        return True
+
     # --- items ---
     def surface_point(self, d, lateral, lift):
         pos, _ = self.curve.at(d)
@@ -483,14 +521,12 @@ class Road:
                          "closed": True, "step": 4,
                          "profile": [[lo, -0.3], [lo, RAIL_H], [hi, RAIL_H], [hi, -0.3]]},
                         {"type": "MeshRenderer", "material": "Materials/Course/Railing"}]})
-                n = max(1, int(math.ceil((b - a) / RAIL_BOX)))
-                piece = (b - a) / n
                 boxes = []
-                for k in range(n):
+                for k, (d0, d1) in enumerate(self.rail_stretches(a, b, side * (hw + 0.2))):
                     # Each box spans its stretch of the railing's own line (longer than the centre
                     # line on the outside of a bend), overlapping the next so no gap opens.
-                    p0 = self.surface_point(a + k * piece, side * (hw + 0.2), 0.3)
-                    p1 = self.surface_point(a + (k + 1) * piece, side * (hw + 0.2), 0.3)
+                    p0 = self.surface_point(d0, side * (hw + 0.2), 0.3)
+                    p1 = self.surface_point(d1, side * (hw + 0.2), 0.3)
                     span = v_sub(p1, p0)
                     flat = math.hypot(span[0], span[2])
                     pitch = -math.degrees(math.atan2(span[1], flat))

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_mesh_edges.h"
 #include "engine/physics/physics_world_state.h"
 #include "engine/physics/rigid_body.h"
 
@@ -15,6 +16,7 @@ std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& p, const glm::vec3& 
   Collider& c = *p.collider;
   p.triangles.reset();
   p.edges.reset();
+  p.seamEdges.clear();
   p.builtMesh = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   switch (c.kind()) {
@@ -70,9 +72,22 @@ std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& p, const glm::vec3& 
         shape = std::make_unique<btEmptyShape>();
         break;
       }
-      auto bvh = std::make_unique<btBvhTriangleMeshShape>(p.triangles.get(), true);
+      // Bounds known up front spare the shape six passes over the triangles to find them.
+      btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+      for (const glm::vec3& v : pos) {
+        lo.setMin(ToBt(v * scale));
+        hi.setMax(ToBt(v * scale));
+      }
+      p.triangles->setPremadeAabb(lo, hi);
+      // An unquantised tree builds in a third of the time and answers queries as fast; it is
+      // larger, which for the few meshes alive at once is a few hundred kilobytes.
+      auto bvh = std::make_unique<btBvhTriangleMeshShape>(p.triangles.get(), false);
       p.edges = std::make_unique<btTriangleInfoMap>();
-      btGenerateInternalEdgeInfo(bvh.get(), p.edges.get());
+      if (MatchMeshEdges(*p.triangles, *p.edges)) {
+        bvh->setTriangleInfoMap(p.edges.get());
+      } else {
+        btGenerateInternalEdgeInfo(bvh.get(), p.edges.get());
+      }
       p.builtMesh = mesh;
       p.builtMeshVersion = mesh->version;
       shape = std::move(bvh);

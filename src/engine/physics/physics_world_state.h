@@ -56,6 +56,14 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> triangles;
   std::unique_ptr<btTriangleInfoMap> edges;
+  // Entries of `edges` replaced where this mesh meets a neighbour, with what the mesh alone gave
+  // them (absent: the triangle had none), so a relink starts from the mesh's own edges.
+  struct SeamEdge {
+    int key;
+    bool had;
+    btTriangleInfo own;
+  };
+  std::vector<SeamEdge> seamEdges;
   glm::vec3 builtScale{1.0f};
   std::uint64_t builtMeshVersion = 0;
   const Mesh* builtMesh = nullptr;

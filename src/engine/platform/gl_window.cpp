@@ -1,6 +1,7 @@
 #include "engine/platform/gl_window.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 namespace engine::platform {
 
@@ -65,6 +66,13 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::stri
     win->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
   } else {
     SDL_GL_SetSwapInterval(0);
+  }
+  if (!options.offscreen) {
+    // Shown black at once (the first picture fades in from black) rather than with whatever the
+    // screen held while the game sets itself up.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapWindow(win->window_);
   }
   return win;
 }

@@ -18,6 +18,7 @@ void RoadController::Describe(engine::TypeBuilder& t) {
   t.Field("TEST_ROAD_LEVEL", &RoadController::TEST_ROAD_LEVEL);
   t.Field("revivePoint", &RoadController::revivePoint);
   t.Method("CreateNextRoad2", &RoadController::CreateNextRoad2);
+  t.Method("CreateNewScenery", &RoadController::CreateNewScenery);
 }
 
 int RoadController::TemplateIndexForStage(int stage, int count) {
@@ -73,13 +74,27 @@ void RoadController::CreateOneRoad(int id) {
     road2 = &road;
   } else {
     road.transform().SetPosition(road2->GetEndPos());
-    engine::Destroy(&road1->sceneObject());
+    engine::Destroy(&road1->sceneObject(), OLD_ROAD_DELAY);
     road1 = road2;
     road2 = &road;
+    if (sceneryFor) CreateNewScenery();  // a segment still waiting gets its scenery first
+    sceneryFor = &road;
+    sceneryRoadId = id;
+    Invoke("CreateNewScenery", SCENERY_DELAY);
+    return;
   }
+  sceneryFor = &road;
+  sceneryRoadId = id;
+  CreateNewScenery();
+}
+
+void RoadController::CreateNewScenery() {
+  RoadLevel* road = sceneryFor.get();
+  sceneryFor.reset();
+  if (!road) return;
   BackgroundController* scenery = BackgroundController::Instance.get();
   if (!scenery) scenery = engine::FindObjectOfType<BackgroundController>();
-  if (scenery) scenery->CreateOneBackgoundStage(road, id);
+  if (scenery) scenery->CreateOneBackgoundStage(*road, sceneryRoadId);
 }
 
 void RoadController::CreateNextRoad() { Invoke("CreateNextRoad2", NEXT_ROAD_DELAY); }

@@ -17,6 +17,11 @@ class RoadController : public engine::Behaviour {
   static inline engine::Ref<RoadController> Instance;
 
   static constexpr double NEXT_ROAD_DELAY = 1.0;  // game seconds
+  // Laying a road after a win is spread over a few frames, none of them long: the segment first,
+  // its colliders join the next physics step, its scenery comes a frame later and the oldest
+  // segment goes a frame after that (game seconds, frames of 1/60 s).
+  static constexpr double SCENERY_DELAY = 0.02;
+  static constexpr double OLD_ROAD_DELAY = 0.04;
 
   // Segment templates (their roots' RoadLevel); stage S plays template (S - 1) mod n.
   std::vector<engine::Ref<RoadLevel>> listRoadLevels;
@@ -25,6 +30,8 @@ class RoadController : public engine::Behaviour {
   int roadId = 0;
   int TEST_ROAD_LEVEL = 0;
   engine::Ref<engine::Transform> revivePoint;
+  engine::Ref<RoadLevel> sceneryFor;  // the segment waiting for its scenery, and its template
+  int sceneryRoadId = 0;
 
   void OnCreate() override;
 
@@ -32,6 +39,8 @@ class RoadController : public engine::Behaviour {
   void CreateOneRoad(int roadId);
   void CreateNextRoad();
   void CreateNextRoad2();
+  // The scenery of the segment laid last (after a win it comes a frame later).
+  void CreateNewScenery();
 
   // Music key of the road after a won stage S: "TitleScreen1" or "TitleScreen2".
   static std::string MusicKeyForStage(int stage);
