@@ -30,6 +30,9 @@ test: build-release build-asan
 bench: build-release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_filter='$(BENCH_FILTER)'; done
 	@bash scripts/install-size.sh build/release
+	@if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then \
+	  echo "== bench/first_frame.sh"; bash bench/first_frame.sh 5 warm; bash bench/first_frame.sh 5 cold; \
+	else echo "== bench/first_frame.sh skipped (needs xvfb, xdotool, x11-apps, imagemagick)"; fi
 
 # The game as a web page in build/web/ (emscripten; installs what it needs first).
 web:
