@@ -1,5 +1,5 @@
 // The whole game, headless, played by the autoplay bot: CPU per frame over a 3-stage run, the
-// worst frame that builds the next road over a 10-stage run, and the peak resident memory of a
+// worst frame (wall clock) that builds the next road over a 10-stage run, and the peak resident memory of a
 // 10-stage run as its own process. Each runs once (the figures are counters, not the loop time).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -36,9 +37,14 @@ double ThreadCpuMs() {
 
 struct FrameCosts {
   std::vector<double> all;        // ms of CPU per frame while the bot rides
-  std::vector<double> roadBuilt;  // frames that laid a road segment
+  std::vector<double> allWall;    // ms of wall clock per frame while the bot rides
+  std::vector<double> roadBuilt;  // wall ms of the frames that laid a road segment
   bool won = false;
 };
+
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Plays `stages` from a fresh record as `skywheel --headless --autoplay` does; times e.Frame() only
 // (the bot's own looking around is not the game's cost).
@@ -59,12 +65,15 @@ FrameCosts PlayHeadless(int stages) {
       bot.BeforeFrame(e);
       RoadController* rc = RoadController::Instance.get();
       const void* before = rc ? rc->road2.get() : nullptr;
-      const double t0 = ThreadCpuMs();
+      const double t0 = ThreadCpuMs(), w0 = WallMs();
       e.Frame();
-      const double ms = ThreadCpuMs() - t0;
+      const double ms = ThreadCpuMs() - t0, wall = WallMs() - w0;
       rc = RoadController::Instance.get();
-      if (rc && rc->road2.get() != before && before) costs.roadBuilt.push_back(ms);
-      if (riding) costs.all.push_back(ms);
+      if (rc && rc->road2.get() != before && before) costs.roadBuilt.push_back(wall);
+      if (riding) {
+        costs.all.push_back(ms);
+        costs.allWall.push_back(wall);
+      }
       bot.AfterFrame(e);
     }
     costs.won = bot.done() && !bot.failed();
@@ -97,7 +106,10 @@ void BM_NextRoadWorstFrame_10Stages(benchmark::State& state) {
   state.counters["worst_road_frame_ms"] = Percentile(c.roadBuilt, 1.0);
   state.counters["median_road_frame_ms"] = Percentile(c.roadBuilt, 0.5);
   state.counters["roads_built"] = static_cast<double>(c.roadBuilt.size());
-  state.counters["worst_any_frame_ms"] = Percentile(c.all, 1.0);
+  // Wall clock: part of a road's collider build runs on a second thread, which the main thread's
+  // CPU time would not show.
+  state.counters["worst_any_frame_ms"] = Percentile(c.allWall, 1.0);
+  state.counters["worst_any_frame_cpu_ms"] = Percentile(c.all, 1.0);
 }
 BENCHMARK(BM_NextRoadWorstFrame_10Stages)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -11,6 +12,11 @@
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
+
+namespace {
+// Below this many triangles starting a thread costs more than it saves.
+constexpr int kEdgesBesideFrom = 256;
+}  // namespace
 
 std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& p, const glm::vec3& scale) {
   Collider& c = *p.collider;
@@ -81,9 +87,28 @@ std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& p, const glm::vec3& 
       p.triangles->setPremadeAabb(lo, hi);
       // An unquantised tree builds in a third of the time and answers queries as fast; it is
       // larger, which for the few meshes alive at once is a few hundred kilobytes.
-      auto bvh = std::make_unique<btBvhTriangleMeshShape>(p.triangles.get(), false);
+      // The tree and the edge map are built from the same triangles, neither from the other:
+      // a large mesh (a road sheet) builds its edge map on a second thread meanwhile.
       p.edges = std::make_unique<btTriangleInfoMap>();
-      if (MatchMeshEdges(*p.triangles, *p.edges)) {
+      btTriangleMesh& triangles = *p.triangles;
+      btTriangleInfoMap& edges = *p.edges;
+      bool matched = false;
+#ifndef __EMSCRIPTEN__
+      std::future<bool> beside;
+      if (triangles.getNumTriangles() >= kEdgesBesideFrom) {
+        beside = std::async(std::launch::async, [&triangles, &edges] { return MatchMeshEdges(triangles, edges); });
+      }
+#endif
+      auto bvh = std::make_unique<btBvhTriangleMeshShape>(p.triangles.get(), false);
+#ifndef __EMSCRIPTEN__
+      if (beside.valid()) {
+        matched = beside.get();
+      } else
+#endif
+      {
+        matched = MatchMeshEdges(triangles, edges);
+      }
+      if (matched) {
         bvh->setTriangleInfoMap(p.edges.get());
       } else {
         btGenerateInternalEdgeInfo(bvh.get(), p.edges.get());
