@@ -646,7 +646,9 @@ def roads():
 
     # 2. Gentle hills: a long climb, S-bends, a dip; two hammers out of step. The bends are level and
     # the road climbs and dips only on the straights between them, easing in and out of each grade
-    # (gently over a brow, where a fast wheel would lift off the sheet's creases).
+    # (gently over a brow, where a fast wheel would lift off the sheet's creases): up to 8 on the
+    # first straight, held over the crest bend and the hairpin, a dip to 5.6 on the long traverse,
+    # the hammers at 7, down to 4 before the last bend.
     r = Road(2, "Rolling Hills", "hills: a long climb, S-bends, a dip; two hammers out of step",
              [N(0, 0, 0, 0), H(0, 0, 2, 0), H(0, 0.76, 15.75, 0.11), H(0, 4.97, 54.03, 0.11),
               H(0, 8, 108.86, 0), N(0, 8, 145, 0), N(-90, 8, 195),
