@@ -56,9 +56,13 @@ class Curve:
     them with every corner rounded by the widest arc that fits (so no bend is tighter than the
     waypoints allow), heights eased between waypoints, then laid as spline nodes every
     NODE_SPACING units with tangents along the line. Consecutive waypoints at the same x run
-    straight along +z between their bends."""
+    straight along +z between their bends. Height marks (H) only set the height where the line
+    passes them, so a climb can start and end on a straight and the bends either side stay level
+    (a climbing bend creases the ridden sheet), without shortening the arcs as a waypoint would."""
 
     def __init__(self, nodes):
+        marks = [m for m in nodes if m[3] == "height"]
+        nodes = [m for m in nodes if m[3] != "height"]
         pts = [(x, z) for x, y, z, _, _ in nodes]
         ys = [y for _, y, _, _, _ in nodes]
         n = len(pts)
@@ -120,11 +124,35 @@ class Curve:
         for i, (x, z) in enumerate(pts):
             best = min(range(len(path)), key=lambda k: (path[k][0] - x) ** 2 + (path[k][1] - z) ** 2)
             wd.append(dist[best] if 0 < i < n - 1 else (0.0 if i == 0 else total))
+        given = [slope for _, _, _, _, slope in nodes]
+        for x, y, z, _, slope in marks:
+            # The nearest point of the line, between its samples.
+            off, at_d = 1e9, 0.0
+            for k in range(len(path) - 1):
+                ax, az = path[k][0], path[k][1]
+                sx, sz = path[k + 1][0] - ax, path[k + 1][1] - az
+                span = sx * sx + sz * sz
+                t = 0.0 if span < 1e-12 else max(0.0, min(1.0, ((x - ax) * sx + (z - az) * sz) / span))
+                e = math.hypot(ax + sx * t - x, az + sz * t - z)
+                if e < off:
+                    off, at_d = e, dist[k] + (dist[k + 1] - dist[k]) * t
+            if off > 0.5:
+                raise ValueError("height mark %s is off the road's line" % ((x, y, z),))
+            wd.append(at_d)
+            ys.append(y)
+            given.append(slope)
+        order = sorted(range(len(wd)), key=lambda k: wd[k])
+        wd = [wd[k] for k in order]
+        ys = [ys[k] for k in order]
+        given = [given[k] for k in order]
+        n = len(wd)
         # Heights: a cubic through the waypoints' heights, level at both ends and on the last stretch.
         slopes = []
         for i in range(n):
             if i == 0 or i >= n - 2:
                 slopes.append(0.0)
+            elif given[i] is not None:
+                slopes.append(given[i])
             else:
                 a = (ys[i] - ys[i - 1]) / max(wd[i] - wd[i - 1], 1e-6)
                 b2 = (ys[i + 1] - ys[i]) / max(wd[i + 1] - wd[i], 1e-6)
@@ -597,6 +625,13 @@ def N(x, y, z, heading=None, slope=None):
     return (x, y, z, heading, slope)
 
 
+def H(x, y, z, slope=None):
+    """A height mark: the road passes (x, z) at height y, with no corner there. With a slope, the
+    road's grade there (rise per unit along it) is that rather than eased from its neighbours: two
+    marks whose slopes average their rise over the run between them join with an even curve."""
+    return (x, y, z, "height", slope)
+
+
 def roads():
     out = []
 
@@ -609,11 +644,19 @@ def roads():
     r.balloon(r_(r, 90), 1).balloon(r_(r, 320), -1)
     out.append(r)
 
-    # 2. Gentle hills: a long climb and a dip, S-bends, two hammers out of step.
+    # 2. Gentle hills: a long climb, S-bends, a dip; two hammers out of step. The bends are level and
+    # the road climbs and dips only on the straights between them, easing in and out of each grade
+    # (gently over a brow, where a fast wheel would lift off the sheet's creases): up to 8 on the
+    # first straight, held over the crest bend and the hairpin, a dip to 5.6 on the long traverse,
+    # the hammers at 7, down to 4 before the last bend.
     r = Road(2, "Rolling Hills", "hills: a long climb, S-bends, a dip; two hammers out of step",
-             [N(0, 0, 0, 0), N(0, 0, 30, 0), N(0, 7, 100, 0), N(0, 9, 125, 0), N(-90, 12, 180),
-              N(-20, 10, 235), N(85, 7, 275), N(80, 6, 310, 0), N(80, 6, 350, 0), N(0, 4, 410, 0),
-              N(0, 4, FINISH_Z, 0)])
+             [N(0, 0, 0, 0), H(0, 0, 2, 0), H(0, 0.76, 15.75, 0.11), H(0, 4.97, 54.03, 0.11),
+              H(0, 8, 108.86, 0), N(0, 8, 145, 0), N(-90, 8, 195),
+              H(-38.2, 8, 218.68, 0), H(-1.82, 6.8, 235.31, -0.06), H(16.21, 5.61, 243.55, -0.06),
+              H(29.86, 5.61, 249.79, 0.06), H(37.28, 6.1, 253.19, 0.06), H(64.57, 7, 265.66, 0),
+              N(85, 7, 275), N(80, 7, 310, 0), N(80, 7, 350, 0),
+              H(64.27, 7, 361.8, 0), H(21.64, 4.87, 393.77, -0.08), H(16.97, 4.4, 397.27, -0.08),
+              H(8.97, 4, 403.27, 0), N(0, 4, 410, 0), N(0, 4, FINISH_Z, 0)])
     r.coin_hop(30, 7).coin_line(r_(r, 128), 6).coin_arc(r_(r, 200), 8, amplitude=3)
     r.coin_line(r_(r, 312), 7)
     r.flag(r_(r, 122)).flag(r_(r, 305))

@@ -124,16 +124,11 @@ TEST_F(DesignedRoadRide, WheelRidesTheFirstTwoRoadsAsItRidesOneBox) {
     float from;      // distance past the road's root along z (the roads start heading +z)
     float distance;  // ridden
     float drop = 0;  // dropped onto the start from this height
-    bool strict = true;
   };
   const std::vector<Case> cases = {
       // Each road end to end, over its finish module; road1's ride carries on across the joint.
       {"road1", 1, 5, 0},
-      // Known fault, printed but not held to the box yet: Road02 climbs through tight bends (a
-      // hairpin of radius ~11 at its crest, 110-135 along its track; 223-245; 387-411) where the
-      // wheel breaks contact for a step above 15 units/s and leaves the road at 35. Those bends are
-      // to be widened; then this row becomes strict like the others.
-      {"road2", 2, 5, 0, 0, false},
+      {"road2", 2, 5, 0},
       // Landed on the joints: road1's surface onto its finish module, the finish onto road2.
       {"road1 -> finish landing", 1, 0, 40, 1.0f},
       {"finish -> road2 landing", 2, 0, 40, 1.0f},
@@ -166,7 +161,6 @@ TEST_F(DesignedRoadRide, WheelRidesTheFirstTwoRoadsAsItRidesOneBox) {
       if (got.heightError > want.heightError + 0.05f)
         std::printf("  worst height at %s\n", Where(got.worstAt).c_str());
       for (const glm::vec3& at : got.exitsAt) std::printf("  exit at %s\n", Where(at).c_str());
-      if (!c.strict) continue;
       EXPECT_FALSE(got.lostRoad);
       EXPECT_LE(got.heightError, want.heightError + 0.05f);
       EXPECT_LE(got.upwardSpeed, want.upwardSpeed + 0.75f);
