@@ -232,7 +232,7 @@ void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection,
                      [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
   }
   Program* shadowProgram = shadowPass ? GetProgram("ShadowDepth") : nullptr;
-  if (shadowPass && !shadowProgram) return;
+  if (shadowPass && (!shadowProgram || !Build(*shadowProgram))) return;
   Program* bound = nullptr;
   const Light* light = Light::main();
   const RenderSettings& rs = RenderSettings::Get();
@@ -255,6 +255,7 @@ void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection,
     unsigned flags = (first.texture != whiteTexture_ ? kTextured : 0u) |
                      (shadowValid_ && first.inShadowMap ? kShadows : 0u) | (first.fogged ? kFolded : 0u);
     Program* p = shadowPass ? shadowProgram : Variant(first.program, flags);
+    if (!Build(*p)) continue;
     if (p != bound) {
       bound = p;
       glUseProgram(p->id);
@@ -400,7 +401,7 @@ void GlRenderer::DrawShadows(Camera& camera) {
 // After the opaque scene, at the far plane under the depth test: only uncovered pixels are shaded.
 void GlRenderer::DrawSky(Camera& camera) {
   Program* p = Variant(GetProgram("Sky"), foldPass_ ? kFolded : 0u);
-  if (!p) return;
+  if (!p || !Build(*p)) return;
   const RenderSettings& rs = RenderSettings::Get();
   const Light* light = Light::main();
   glUseProgram(p->id);
@@ -503,7 +504,7 @@ void GlRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProjection) 
     }
     if (!p) {
       p = Variant(GetProgram("Particle"), foldPass_ ? kFolded : 0u);
-      if (!p) return;
+      if (!p || !Build(*p)) return;
     }
     std::vector<StreamVertex> vertices;
     std::vector<std::uint32_t> indices;
@@ -672,7 +673,7 @@ void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm:
 
 void GlRenderer::Blit(RenderTexture* source, RenderTexture* destination, const Material* material) {
   Program* p = GetProgram(material ? material->shader() : "Blit");
-  if (!p) return;
+  if (!p || !Build(*p)) return;
   GLuint sourceTexture = whiteTexture_;
   if (source) {
     GpuTarget* s = GetTarget(source);
@@ -728,7 +729,7 @@ void GlRenderer::DrawOverlay(const std::vector<OverlayBatch>& batches, RenderTex
   for (const OverlayBatch& b : batches) {
     if (b.vertices.empty() || b.indices.empty()) continue;
     Program* p = GetProgram(b.material ? b.material->shader() : "UI");
-    if (!p) continue;
+    if (!p || !Build(*p)) continue;
     vertices.clear();
     indices.clear();
     for (const auto& v : b.vertices) vertices.push_back({v.position, v.uv, v.color, 0.0f});

@@ -91,8 +91,8 @@ std::size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
 
 GlRenderer::Program* GlRenderer::GetProgram(const std::string& shader) {
   auto it = programs_.find(shader);
-  if (it != programs_.end()) return it->second->id ? it->second.get() : nullptr;
-  return Compile(shader, {});
+  if (it != programs_.end()) return it->second->vertex.empty() ? nullptr : it->second.get();
+  return Describe(shader, {});
 }
 
 GlRenderer::Program* GlRenderer::Variant(Program* base, unsigned flags) {
@@ -110,26 +110,39 @@ GlRenderer::Program* GlRenderer::Variant(Program* base, unsigned flags) {
     base->variantsFold = foldProgram_;
   }
   Program*& slot = base->variants[flags];
-  if (slot) return slot->id ? slot : base;
-  std::string defines;
-  if (flags & kTextured) defines += "#define TEXTURED 1\n";
-  if (flags & kShadows) defines += "#define SHADOWS 1\n";
-  if (flags & kFolded) defines += "#define " + fold + " 1\n";
-  const std::string key = base->name + "|" + defines;
-  auto it = programs_.find(key);
-  slot = it != programs_.end() ? it->second.get() : nullptr;
   if (!slot) {
-    Compile(base->name, defines);
-    slot = programs_.at(key).get();
+    std::string defines;
+    if (flags & kTextured) defines += "#define TEXTURED 1\n";
+    if (flags & kShadows) defines += "#define SHADOWS 1\n";
+    if (flags & kFolded) defines += "#define " + fold + " 1\n";
+    const std::string key = base->name + "|" + defines;
+    auto it = programs_.find(key);
+    if (it != programs_.end()) {
+      slot = it->second.get();
+    } else {
+      // The base's texts and settings with the variant's defines.
+      auto variant = std::make_unique<Program>();
+      variant->name = base->name;
+      variant->defines = defines;
+      variant->vertex = base->vertex;
+      variant->fragment = base->fragment;
+      variant->foldsInto = base->foldsInto;
+      variant->foldsBelow = base->foldsBelow;
+      variant->defaults = base->defaults;
+      variant->hasDefaults = base->hasDefaults;
+      slot = variant.get();
+      programs_.emplace(key, std::move(variant));
+    }
   }
-  return slot->id ? slot : base;
+  return Build(*slot) ? slot : base;
 }
 
-// Compiled once per shader and set of defines; a shader that fails is remembered as failed.
-GlRenderer::Program* GlRenderer::Compile(const std::string& shader, const std::string& defines) {
+// Read once per shader; a shader whose files are missing is remembered as missing.
+GlRenderer::Program* GlRenderer::Describe(const std::string& shader, const std::string& defines) {
   auto program = std::make_unique<Program>();
   Program* raw = program.get();
   raw->name = shader;
+  raw->defines = defines;
   programs_.emplace(defines.empty() ? shader : shader + "|" + defines, std::move(program));
 
   const std::string path = "Shaders/" + shader;
@@ -140,37 +153,8 @@ GlRenderer::Program* GlRenderer::Compile(const std::string& shader, const std::s
     Log::Error("Shader '" + shader + "' not found under " + (Resources::Root() / "Shaders").string());
     return nullptr;
   }
-  vs = ExpandIncludes(vs, shader);
-  const std::string fsText = ExpandIncludes(fs, shader);
-  raw->source = vs + fsText;
-  const std::string header =
-      (es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-             "precision highp sampler2DShadow;\n"
-           : "#version 330 core\n") +
-      defines;
-  const GLuint v = CompileStage(GL_VERTEX_SHADER, header + vs, shader);
-  const GLuint f = CompileStage(GL_FRAGMENT_SHADER, header + fsText, shader);
-  if (!v || !f) {
-    glDeleteShader(v);
-    glDeleteShader(f);
-    return nullptr;
-  }
-  const GLuint id = glCreateProgram();
-  glAttachShader(id, v);
-  glAttachShader(id, f);
-  glLinkProgram(id);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint linked = 0;
-  glGetProgramiv(id, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    char log[2048] = {};
-    glGetProgramInfoLog(id, sizeof log - 1, nullptr, log);
-    Log::Error("Shader '" + shader + "' does not link: " + log);
-    glDeleteProgram(id);
-    return nullptr;
-  }
-  raw->id = id;
+  raw->vertex = ExpandIncludes(vs, shader);
+  raw->fragment = ExpandIncludes(fs, shader);
   // Tunable defaults of a shader live beside it as data.
   if (Resources::Locate(path, {".json"})) {
     if (auto json = Resources::LoadJson(path)) {
@@ -201,6 +185,46 @@ GlRenderer::Program* GlRenderer::Compile(const std::string& shader, const std::s
     }
   }
   return raw;
+}
+
+// Compiled once per shader and set of defines; a program that fails is remembered as failed.
+bool GlRenderer::Build(Program& program) {
+  if (program.built) return program.id != 0;
+  program.built = true;
+  if (program.vertex.empty() || program.fragment.empty()) return false;
+  const std::string& shader = program.name;
+  const std::string header =
+      (es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+             "precision highp sampler2DShadow;\n"
+           : "#version 330 core\n") +
+      program.defines;
+  const GLuint v = CompileStage(GL_VERTEX_SHADER, header + program.vertex, shader);
+  const GLuint f = CompileStage(GL_FRAGMENT_SHADER, header + program.fragment, shader);
+  if (!v || !f) {
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return false;
+  }
+  const GLuint id = glCreateProgram();
+  glAttachShader(id, v);
+  glAttachShader(id, f);
+  glLinkProgram(id);
+  // Detached, the compiled stages are freed at once rather than kept with the program.
+  glDetachShader(id, v);
+  glDetachShader(id, f);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint linked = 0;
+  glGetProgramiv(id, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    char log[2048] = {};
+    glGetProgramInfoLog(id, sizeof log - 1, nullptr, log);
+    Log::Error("Shader '" + shader + "' does not link: " + log);
+    glDeleteProgram(id);
+    return false;
+  }
+  program.id = id;
+  return true;
 }
 
 GlRenderer::GpuMesh* GlRenderer::GetMesh(const MeshPtr& mesh) {

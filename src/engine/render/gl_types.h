@@ -58,15 +58,19 @@ void FloatAttribute(GLuint index, GLint count, GLsizei stride, std::size_t offse
 
 struct GlRenderer::Program {
   GLuint id = 0;
+  bool built = false;       // compiled (or tried to be): only once it is first drawn with
   std::string name;
-  std::string source;       // both stages, for the defines it knows
+  std::string defines;      // the variant's #define lines
+  std::string vertex, fragment;  // the stages' texts, includes expanded
   std::string foldsInto;    // a full-screen pass: the define scene shaders draw it under
   // The pass leaves alone what lies above the sum of these floats ("foldsBelow"); empty = nothing.
   std::vector<std::string> foldsBelow;
   std::array<Program*, 8> variants{};  // by VariantFlag bits, filled on first use
   const Program* variantsFold = nullptr;  // the pass the kFolded variants were made for
   bool Knows(const std::string& define) const {
-    return !define.empty() && source.find("#ifdef " + define) != std::string::npos;
+    if (define.empty()) return false;
+    const std::string line = "#ifdef " + define;
+    return vertex.find(line) != std::string::npos || fragment.find(line) != std::string::npos;
   }
   std::unordered_map<std::string, GLint> locations;
   Material defaults;  // values from the shader's .json, applied before a material's own
@@ -74,7 +78,8 @@ struct GlRenderer::Program {
   GLint Location(const std::string& name) {
     auto it = locations.find(name);
     if (it != locations.end()) return it->second;
-    const GLint loc = id ? glGetUniformLocation(id, name.c_str()) : -1;
+    if (!id) return -1;
+    const GLint loc = glGetUniformLocation(id, name.c_str());
     locations.emplace(name, loc);
     return loc;
   }
