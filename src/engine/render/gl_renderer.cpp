@@ -738,10 +738,12 @@ void GlRenderer::DrawOverlay(const std::vector<OverlayBatch>& batches, RenderTex
     }
     glUseProgram(p->id);
     glUniformMatrix4fv(p->Location("_Projection"), 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1f(p->Location("_Coverage"), b.alphaIsCoverage ? 1.0f : 0.0f);
     ApplyMaterial(*p, b.material.get(), 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, GetTexture(b.texture.get()));
+    // After the upload: a picture from a file knows whether it is coverage once decoded.
+    const bool coverage = b.alphaIsCoverage || (b.texture && b.texture->coverage());
+    glUniform1f(p->Location("_Coverage"), coverage ? 1.0f : 0.0f);
     glUniform1i(p->Location("_MainTex"), 0);
     if (b.clip.z > 0 && b.clip.w > 0) {
       glEnable(GL_SCISSOR_TEST);

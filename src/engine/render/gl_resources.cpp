@@ -327,7 +327,8 @@ unsigned GlRenderer::GetTexture(const Texture* texture) {
   // A picture from a file decodes for the upload and lets its CPU copy go after it.
   auto* file = dynamic_cast<FileTexture*>(const_cast<Texture*>(texture));
   if (file) file->LoadPixels();
-  if (texture->pixels().size() < static_cast<std::size_t>(texture->width()) * texture->height() * 4)
+  if (texture->pixels().size() <
+      static_cast<std::size_t>(texture->width()) * texture->height() * texture->bytesPerPixel())
     return whiteTexture_;
   auto& slot = textures_[texture];
   if (!slot || slot->liveness != texture->liveness()) slot = std::make_unique<GpuTexture>();
@@ -336,8 +337,13 @@ unsigned GlRenderer::GetTexture(const Texture* texture) {
   if (!slot->id) glGenTextures(1, &slot->id);
   glBindTexture(GL_TEXTURE_2D, slot->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->pixels().data());
+  if (texture->coverage()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->width(), texture->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+  }
   if (file) file->DropPixels();
   const GLint filter = texture->filterLinear ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

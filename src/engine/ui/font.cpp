@@ -308,19 +308,14 @@ void Font::Bake(FontAtlas& atlas) {
   }
 
   // The texture's rows go bottom-up; stb writes top-down.
-  std::vector<std::uint8_t> rgba(coverage.size() * 4);
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      const std::uint8_t v = coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
-                                      static_cast<std::size_t>(x)];
-      const std::size_t dst = (static_cast<std::size_t>(side - 1 - y) * static_cast<std::size_t>(side) +
-                               static_cast<std::size_t>(x)) *
-                              4;
-      rgba[dst] = rgba[dst + 1] = rgba[dst + 2] = rgba[dst + 3] = v;
-    }
+  const auto row = static_cast<std::size_t>(side);
+  for (std::size_t y = 0; y < row / 2; ++y) {
+    std::swap_ranges(coverage.begin() + static_cast<std::ptrdiff_t>(y * row),
+                     coverage.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                     coverage.begin() + static_cast<std::ptrdiff_t>((row - 1 - y) * row));
   }
   atlas.texture = std::make_shared<Texture>();
-  atlas.texture->SetPixels(side, side, std::move(rgba));
+  atlas.texture->SetCoverage(side, side, std::move(coverage));
   atlas.texture->name = name_ + "@" + std::to_string(atlas.pixelSize);
   atlas.glyphs.clear();
   const float inv = 1.0f / static_cast<float>(side);

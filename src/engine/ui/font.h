@@ -29,7 +29,7 @@ enum class TextAnchor {
 
 enum class TextOverflow { Wrap = 0, Overflow = 1 };
 
-// Glyphs of one font baked at one pixel size. Coverage is in every channel of the RGBA8 atlas.
+// Glyphs of one font baked at one pixel size, their coverage a byte a pixel (Texture::coverage).
 struct FontAtlas {
   struct Glyph {
     glm::vec2 uvMin{0.0f}, uvMax{0.0f};
