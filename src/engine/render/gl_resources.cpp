@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/content/resources.h"
@@ -259,9 +260,10 @@ GlRenderer::GpuMesh* GlRenderer::GetMesh(const MeshPtr& mesh) {
   }
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     vertices[i].position = mesh->positions[i];
-    vertices[i].normal = normals ? mesh->normals[i] : withNormals.normals[i];
+    const glm::vec3 n = normals ? mesh->normals[i] : withNormals.normals[i];
+    vertices[i].normal = glm::packSnorm3x10_1x2(glm::vec4(glm::clamp(n, -1.0f, 1.0f), 0.0f));
     vertices[i].uv = uvs ? mesh->uvs[i] : glm::vec2(0.0f);
-    vertices[i].color = colors ? mesh->colors[i] : glm::vec4(1.0f);
+    vertices[i].color = glm::packHalf4x16(colors ? mesh->colors[i] : glm::vec4(1.0f));
   }
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
@@ -277,9 +279,13 @@ GlRenderer::GpuMesh* GlRenderer::GetMesh(const MeshPtr& mesh) {
                GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
   FloatAttribute(kPosition, 3, stride, offsetof(MeshVertex, position));
-  FloatAttribute(kNormal, 3, stride, offsetof(MeshVertex, normal));
+  glEnableVertexAttribArray(kNormal);
+  glVertexAttribPointer(kNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   FloatAttribute(kUv, 2, stride, offsetof(MeshVertex, uv));
-  FloatAttribute(kColor, 4, stride, offsetof(MeshVertex, color));
+  glEnableVertexAttribArray(kColor);
+  glVertexAttribPointer(kColor, 4, GL_HALF_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   g.instances = 0;
   PointInstances(g, instanceBuffer_);
   glBindVertexArray(0);

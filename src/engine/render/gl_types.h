@@ -39,12 +39,15 @@ enum Attribute : GLuint {
   kInstanceColor = 11,
 };
 
+// 32 bytes rather than 48 as plain floats: a software rasteriser keeps every mesh's buffer in
+// memory. Normals in 10 bits a component and colours in half floats look the same on screen.
 struct MeshVertex {
   glm::vec3 position;
-  glm::vec3 normal;
+  std::uint32_t normal;  // GL_INT_2_10_10_10_REV, normalised
   glm::vec2 uv;
-  glm::vec4 color;
+  std::uint64_t color;   // four half floats (colours above 1 stay)
 };
+static_assert(sizeof(MeshVertex) == 32);
 
 struct StreamVertex {  // particles and interface: position, uv, colour, one extra value
   glm::vec3 position;
