@@ -334,7 +334,9 @@ void GlRenderer::DrawShadows(Camera& camera) {
     glDeleteFramebuffers(1, &shadowFbo_);
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // 16 bits of depth over the map's box: a thousandth of a unit at the stage's shadow distance,
+    // and half the memory of 24 (held as 32) bits.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     // Compared in the sampler with bilinear filtering: one lookup weighs a 2 x 2 block.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
