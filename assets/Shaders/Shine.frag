@@ -7,8 +7,11 @@ uniform sampler2D _MainTex;
 uniform float _ShineLocation;
 uniform float _ShineWidth;
 uniform float _ShineStrength;
+uniform float _Coverage;  // 1: a one-channel picture, white with its alpha in red
 void main() {
-  vec4 t = texture(_MainTex, vUv) * vColor;
+  vec4 t = texture(_MainTex, vUv);
+  if (_Coverage > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  t *= vColor;
   float along = vUv.x + vUv.y * 0.5;           // 0..1.5 across the image
   float centre = _ShineLocation * 1.25 - 0.3;  // a position advancing 1 per second
   float d = abs(along - centre) / max(_ShineWidth, 0.001);

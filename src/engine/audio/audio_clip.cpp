@@ -20,12 +20,22 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
       data_(std::move(samples)) {}
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::int64_t frames,
-                     std::vector<std::uint8_t> oggBytes)
+                     std::vector<std::uint8_t> oggBytes, bool streamed)
     : name_(std::move(name)),
       channels_(channels),
       frequency_(frequency),
       frames_(frames),
-      ogg_(std::make_shared<const std::vector<std::uint8_t>>(std::move(oggBytes))) {}
+      ogg_(std::make_shared<const std::vector<std::uint8_t>>(std::move(oggBytes))),
+      streamed_(streamed) {}
+
+const std::vector<std::int16_t>& AudioClip::data() const {
+  if (data_.empty() && ogg_ && !streamed_) data_ = DecodeAll();
+  return data_;
+}
+
+void AudioClip::ReleaseSamples() const {
+  if (ogg_ && !streamed_) std::vector<std::int16_t>().swap(data_);
+}
 
 namespace {
 
@@ -270,6 +280,7 @@ std::size_t AudioClipStream::Read(std::span<std::int16_t> out) {
 
 std::vector<std::int16_t> AudioClip::DecodeAll() const {
   if (!ogg_) return data_;
+  if (!data_.empty()) return data_;
   std::vector<std::int16_t> all(static_cast<std::size_t>(frames_) * static_cast<std::size_t>(channels_));
   const std::size_t got = OpenStream()->Read(all);
   all.resize(got * static_cast<std::size_t>(channels_));
@@ -308,6 +319,12 @@ AudioClipPtr DecodeAudioClip(std::string name, std::span<const std::uint8_t> byt
       }
     }
     ok = DecodeVorbis(bytes, channels, rate, samples, error);
+    // Checked whole; short sounds then wait compressed (a tenth of the size) until played.
+    if (ok && mode == AudioClipMode::Auto) {
+      const auto frames = static_cast<std::int64_t>(samples.size() / static_cast<std::size_t>(channels));
+      return std::make_shared<AudioClip>(std::move(name), channels, rate, frames,
+                                         std::vector<std::uint8_t>(bytes.begin(), bytes.end()), false);
+    }
   } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
     ok = DecodeWav(bytes, channels, rate, samples, error);
   } else {

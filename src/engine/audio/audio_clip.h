@@ -1,7 +1,8 @@
 #pragma once
-// A sound as 16-bit PCM: mono or stereo, at its own sample rate. Short sounds are decoded once from
-// OGG Vorbis or WAV when loaded; backends make their own copies (OpenAL buffers) from it. Long ones
-// (music) keep only their compressed OGG bytes and are decoded in chunks while they play.
+// A sound as 16-bit PCM: mono or stereo, at its own sample rate. Short OGG Vorbis sounds are checked
+// when loaded and keep their compressed bytes; their samples are decoded when a backend first asks
+// (OpenAL copies them into its own buffers and lets them go; the silent backend never asks). WAV
+// sounds are decoded when loaded. Long ones (music) are decoded in chunks while they play.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -32,7 +33,8 @@ class AudioClipStream {
   std::unique_ptr<Impl> impl_;
 };
 
-// How a clip is held once loaded: `Auto` streams OGG clips longer than kStreamAfterSeconds.
+// How a clip is held once loaded: `Auto` streams OGG clips longer than kStreamAfterSeconds and
+// keeps shorter ones compressed until asked for their samples; `Decoded` decodes at once.
 enum class AudioClipMode { Auto, Decoded, Streamed };
 inline constexpr double kStreamAfterSeconds = 10.0;
 
@@ -40,9 +42,10 @@ class AudioClip : public Object {
  public:
   // `samples` is interleaved, channels × frames values.
   AudioClip(std::string name, int channels, int frequency, std::vector<std::int16_t> samples);
-  // Streamed from OGG Vorbis `bytes` (already checked to decode), `frames` long.
+  // From OGG Vorbis `bytes` (already checked to decode), `frames` long: streamed while it plays,
+  // or decoded whole when its samples are first asked for.
   AudioClip(std::string name, int channels, int frequency, std::int64_t frames,
-            std::vector<std::uint8_t> oggBytes);
+            std::vector<std::uint8_t> oggBytes, bool streamed = true);
   ~AudioClip() override = default;
 
   const std::string& name() const { return name_; }
@@ -51,12 +54,17 @@ class AudioClip : public Object {
   // Sample frames (one value per channel each).
   std::int64_t samples() const { return frames_; }
   double length() const { return frequency_ > 0 ? static_cast<double>(frames_) / frequency_ : 0.0; }
-  // The decoded samples; empty for a streamed clip.
-  const std::vector<std::int16_t>& data() const { return data_; }
-  bool streamed() const { return ogg_ != nullptr; }
+  // The decoded samples (decoded now for a compressed clip); empty for a streamed clip.
+  const std::vector<std::int16_t>& data() const;
+  bool streamed() const { return ogg_ != nullptr && streamed_; }
+  // Whether the decoded samples are in memory now.
+  bool holdsSamples() const { return !data_.empty(); }
+  // Lets the decoded samples of a compressed clip go (a backend has its own copy); data() decodes
+  // them again. Nothing for other clips.
+  void ReleaseSamples() const;
   // Every sample, decoded now for a streamed clip (checks and tools; playback streams).
   std::vector<std::int16_t> DecodeAll() const;
-  // A decoder at the clip's start; null for a decoded clip.
+  // A decoder at the clip's start; null for a clip decoded when loaded.
   std::unique_ptr<AudioClipStream> OpenStream() const;
   // The resource path it was loaded from; empty for clips made in code.
   std::string resourcePath;
@@ -66,8 +74,9 @@ class AudioClip : public Object {
   int channels_;
   int frequency_;
   std::int64_t frames_;
-  std::vector<std::int16_t> data_;
+  mutable std::vector<std::int16_t> data_;
   std::shared_ptr<const std::vector<std::uint8_t>> ogg_;  // shared with its streams
+  bool streamed_ = false;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

@@ -96,6 +96,7 @@ struct OpenALBackend::Impl {
     const auto& data = clip->data();
     alBufferData(buffer, format, data.data(), static_cast<ALsizei>(data.size() * sizeof(std::int16_t)),
                  clip->frequency());
+    clip->ReleaseSamples();  // the buffer holds its own copy
     buffers.emplace(clip->instanceId(), Buffer{clip, buffer});
     return buffer;
   }

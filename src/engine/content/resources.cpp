@@ -15,7 +15,6 @@ namespace {
 struct ResourceState {
   std::filesystem::path root;
   bool rootSet = false;
-  std::map<std::string, nlohmann::json, std::less<>> jsonCache;
   std::map<const void*, void (*)()> clearers;
 };
 ResourceState& State() {
@@ -82,14 +81,25 @@ std::optional<std::vector<std::uint8_t>> Resources::ReadBytes(std::string_view r
                                                               const std::vector<std::string>& extensions) {
   auto file = Locate(resourcePath, extensions);
   if (!file) return std::nullopt;
-  std::ifstream in(*file, std::ios::binary);
+  std::ifstream in(*file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read in one go at the file's size: grown as it is read, a buffer ends up to twice the file.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  return bytes;
+}
+
+std::optional<MappedBytes> Resources::MapBytes(std::string_view resourcePath,
+                                               const std::vector<std::string>& extensions) {
+  auto file = Locate(resourcePath, extensions);
+  if (!file) return std::nullopt;
+  return MappedBytes::Open(*file);
 }
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view resourcePath) {
-  auto& cache = State().jsonCache;
-  if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
   auto bytes = ReadBytes(resourcePath, {".json"});
   if (!bytes) {
     Log::Error("Resource not found: '" + std::string(resourcePath) + "'");
@@ -101,12 +111,10 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view resourcePath)
     Log::Error("Resource '" + std::string(resourcePath) + "' is " + read.error);
     return std::nullopt;
   }
-  cache.emplace(std::string(resourcePath), read.value);
   return std::move(read.value);
 }
 
 void Resources::ClearCache() {
-  State().jsonCache.clear();
   for (auto& [key, clear] : State().clearers) clear();
 }
 

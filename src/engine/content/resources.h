@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/content/mapped_bytes.h"
 #include "engine/content/material.h"
 #include "engine/content/mesh.h"
 
@@ -28,7 +29,12 @@ class Resources {
                                                      const std::vector<std::string>& extensions);
   static std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view resourcePath,
                                                             const std::vector<std::string>& extensions);
-  // A JSON data asset; on a missing or malformed file logs an error naming it and returns nothing.
+  // The file mapped into memory rather than read (large files read a little at a time: fonts).
+  static std::optional<MappedBytes> MapBytes(std::string_view resourcePath,
+                                             const std::vector<std::string>& extensions);
+  // A JSON data asset, read afresh (the content kinds cache what they build from it, so the
+  // parsed text is not kept); on a missing or malformed file logs an error naming it and returns
+  // nothing.
   static std::optional<nlohmann::json> LoadJson(std::string_view resourcePath);
   // An object template, built once and cached: the detached prototype tree that Instantiate
   // copies. Null (with errors logged naming the file and the JSON path) when missing or bad.

@@ -232,7 +232,7 @@ void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection,
                      [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
   }
   Program* shadowProgram = shadowPass ? GetProgram("ShadowDepth") : nullptr;
-  if (shadowPass && !shadowProgram) return;
+  if (shadowPass && (!shadowProgram || !Build(*shadowProgram))) return;
   Program* bound = nullptr;
   const Light* light = Light::main();
   const RenderSettings& rs = RenderSettings::Get();
@@ -255,6 +255,7 @@ void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection,
     unsigned flags = (first.texture != whiteTexture_ ? kTextured : 0u) |
                      (shadowValid_ && first.inShadowMap ? kShadows : 0u) | (first.fogged ? kFolded : 0u);
     Program* p = shadowPass ? shadowProgram : Variant(first.program, flags);
+    if (!Build(*p)) continue;
     if (p != bound) {
       bound = p;
       glUseProgram(p->id);
@@ -333,7 +334,9 @@ void GlRenderer::DrawShadows(Camera& camera) {
     glDeleteFramebuffers(1, &shadowFbo_);
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+    // 16 bits of depth over the map's box: a thousandth of a unit at the stage's shadow distance,
+    // and half the memory of 24 (held as 32) bits.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                  nullptr);
     // Compared in the sampler with bilinear filtering: one lookup weighs a 2 x 2 block.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -400,7 +403,7 @@ void GlRenderer::DrawShadows(Camera& camera) {
 // After the opaque scene, at the far plane under the depth test: only uncovered pixels are shaded.
 void GlRenderer::DrawSky(Camera& camera) {
   Program* p = Variant(GetProgram("Sky"), foldPass_ ? kFolded : 0u);
-  if (!p) return;
+  if (!p || !Build(*p)) return;
   const RenderSettings& rs = RenderSettings::Get();
   const Light* light = Light::main();
   glUseProgram(p->id);
@@ -503,7 +506,7 @@ void GlRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProjection) 
     }
     if (!p) {
       p = Variant(GetProgram("Particle"), foldPass_ ? kFolded : 0u);
-      if (!p) return;
+      if (!p || !Build(*p)) return;
     }
     std::vector<StreamVertex> vertices;
     std::vector<std::uint32_t> indices;
@@ -672,7 +675,7 @@ void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm:
 
 void GlRenderer::Blit(RenderTexture* source, RenderTexture* destination, const Material* material) {
   Program* p = GetProgram(material ? material->shader() : "Blit");
-  if (!p) return;
+  if (!p || !Build(*p)) return;
   GLuint sourceTexture = whiteTexture_;
   if (source) {
     GpuTarget* s = GetTarget(source);
@@ -728,7 +731,7 @@ void GlRenderer::DrawOverlay(const std::vector<OverlayBatch>& batches, RenderTex
   for (const OverlayBatch& b : batches) {
     if (b.vertices.empty() || b.indices.empty()) continue;
     Program* p = GetProgram(b.material ? b.material->shader() : "UI");
-    if (!p) continue;
+    if (!p || !Build(*p)) continue;
     vertices.clear();
     indices.clear();
     for (const auto& v : b.vertices) vertices.push_back({v.position, v.uv, v.color, 0.0f});
@@ -737,10 +740,12 @@ void GlRenderer::DrawOverlay(const std::vector<OverlayBatch>& batches, RenderTex
     }
     glUseProgram(p->id);
     glUniformMatrix4fv(p->Location("_Projection"), 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1f(p->Location("_Coverage"), b.alphaIsCoverage ? 1.0f : 0.0f);
     ApplyMaterial(*p, b.material.get(), 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, GetTexture(b.texture.get()));
+    // After the upload: a picture from a file knows whether it is coverage once decoded.
+    const bool coverage = b.alphaIsCoverage || (b.texture && b.texture->coverage());
+    glUniform1f(p->Location("_Coverage"), coverage ? 1.0f : 0.0f);
     glUniform1i(p->Location("_MainTex"), 0);
     if (b.clip.z > 0 && b.clip.w > 0) {
       glEnable(GL_SCISSOR_TEST);

@@ -53,10 +53,15 @@ class GlRenderer {
   struct GpuTarget;
 
  private:
+  // A shader's texts and settings, read once; it is compiled only when first drawn with (Build),
+  // since a program a software rasteriser compiles costs it about a megabyte for good.
   Program* GetProgram(const std::string& shader);
-  // `base` compiled with the defines of `flags` it uses (kTextured, kShadows, kFolded).
+  // `base` with the defines of `flags` it uses (kTextured, kShadows, kFolded), built; `base` when
+  // the variant does not compile.
   Program* Variant(Program* base, unsigned flags);
-  Program* Compile(const std::string& shader, const std::string& defines);
+  Program* Describe(const std::string& shader, const std::string& defines);
+  // Compiles and links on the first call; false when the program cannot be drawn with.
+  bool Build(Program& program);
   void ApplyFold(Program& program);
   void PointInstances(GpuMesh& mesh, unsigned buffer);
   GpuMesh* GetMesh(const MeshPtr& mesh);

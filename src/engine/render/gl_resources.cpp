@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <glm/gtc/packing.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/content/resources.h"
@@ -91,8 +92,8 @@ std::size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
 
 GlRenderer::Program* GlRenderer::GetProgram(const std::string& shader) {
   auto it = programs_.find(shader);
-  if (it != programs_.end()) return it->second->id ? it->second.get() : nullptr;
-  return Compile(shader, {});
+  if (it != programs_.end()) return it->second->vertex.empty() ? nullptr : it->second.get();
+  return Describe(shader, {});
 }
 
 GlRenderer::Program* GlRenderer::Variant(Program* base, unsigned flags) {
@@ -110,26 +111,39 @@ GlRenderer::Program* GlRenderer::Variant(Program* base, unsigned flags) {
     base->variantsFold = foldProgram_;
   }
   Program*& slot = base->variants[flags];
-  if (slot) return slot->id ? slot : base;
-  std::string defines;
-  if (flags & kTextured) defines += "#define TEXTURED 1\n";
-  if (flags & kShadows) defines += "#define SHADOWS 1\n";
-  if (flags & kFolded) defines += "#define " + fold + " 1\n";
-  const std::string key = base->name + "|" + defines;
-  auto it = programs_.find(key);
-  slot = it != programs_.end() ? it->second.get() : nullptr;
   if (!slot) {
-    Compile(base->name, defines);
-    slot = programs_.at(key).get();
+    std::string defines;
+    if (flags & kTextured) defines += "#define TEXTURED 1\n";
+    if (flags & kShadows) defines += "#define SHADOWS 1\n";
+    if (flags & kFolded) defines += "#define " + fold + " 1\n";
+    const std::string key = base->name + "|" + defines;
+    auto it = programs_.find(key);
+    if (it != programs_.end()) {
+      slot = it->second.get();
+    } else {
+      // The base's texts and settings with the variant's defines.
+      auto variant = std::make_unique<Program>();
+      variant->name = base->name;
+      variant->defines = defines;
+      variant->vertex = base->vertex;
+      variant->fragment = base->fragment;
+      variant->foldsInto = base->foldsInto;
+      variant->foldsBelow = base->foldsBelow;
+      variant->defaults = base->defaults;
+      variant->hasDefaults = base->hasDefaults;
+      slot = variant.get();
+      programs_.emplace(key, std::move(variant));
+    }
   }
-  return slot->id ? slot : base;
+  return Build(*slot) ? slot : base;
 }
 
-// Compiled once per shader and set of defines; a shader that fails is remembered as failed.
-GlRenderer::Program* GlRenderer::Compile(const std::string& shader, const std::string& defines) {
+// Read once per shader; a shader whose files are missing is remembered as missing.
+GlRenderer::Program* GlRenderer::Describe(const std::string& shader, const std::string& defines) {
   auto program = std::make_unique<Program>();
   Program* raw = program.get();
   raw->name = shader;
+  raw->defines = defines;
   programs_.emplace(defines.empty() ? shader : shader + "|" + defines, std::move(program));
 
   const std::string path = "Shaders/" + shader;
@@ -140,37 +154,8 @@ GlRenderer::Program* GlRenderer::Compile(const std::string& shader, const std::s
     Log::Error("Shader '" + shader + "' not found under " + (Resources::Root() / "Shaders").string());
     return nullptr;
   }
-  vs = ExpandIncludes(vs, shader);
-  const std::string fsText = ExpandIncludes(fs, shader);
-  raw->source = vs + fsText;
-  const std::string header =
-      (es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-             "precision highp sampler2DShadow;\n"
-           : "#version 330 core\n") +
-      defines;
-  const GLuint v = CompileStage(GL_VERTEX_SHADER, header + vs, shader);
-  const GLuint f = CompileStage(GL_FRAGMENT_SHADER, header + fsText, shader);
-  if (!v || !f) {
-    glDeleteShader(v);
-    glDeleteShader(f);
-    return nullptr;
-  }
-  const GLuint id = glCreateProgram();
-  glAttachShader(id, v);
-  glAttachShader(id, f);
-  glLinkProgram(id);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint linked = 0;
-  glGetProgramiv(id, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    char log[2048] = {};
-    glGetProgramInfoLog(id, sizeof log - 1, nullptr, log);
-    Log::Error("Shader '" + shader + "' does not link: " + log);
-    glDeleteProgram(id);
-    return nullptr;
-  }
-  raw->id = id;
+  raw->vertex = ExpandIncludes(vs, shader);
+  raw->fragment = ExpandIncludes(fs, shader);
   // Tunable defaults of a shader live beside it as data.
   if (Resources::Locate(path, {".json"})) {
     if (auto json = Resources::LoadJson(path)) {
@@ -201,6 +186,46 @@ GlRenderer::Program* GlRenderer::Compile(const std::string& shader, const std::s
     }
   }
   return raw;
+}
+
+// Compiled once per shader and set of defines; a program that fails is remembered as failed.
+bool GlRenderer::Build(Program& program) {
+  if (program.built) return program.id != 0;
+  program.built = true;
+  if (program.vertex.empty() || program.fragment.empty()) return false;
+  const std::string& shader = program.name;
+  const std::string header =
+      (es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+             "precision highp sampler2DShadow;\n"
+           : "#version 330 core\n") +
+      program.defines;
+  const GLuint v = CompileStage(GL_VERTEX_SHADER, header + program.vertex, shader);
+  const GLuint f = CompileStage(GL_FRAGMENT_SHADER, header + program.fragment, shader);
+  if (!v || !f) {
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return false;
+  }
+  const GLuint id = glCreateProgram();
+  glAttachShader(id, v);
+  glAttachShader(id, f);
+  glLinkProgram(id);
+  // Detached, the compiled stages are freed at once rather than kept with the program.
+  glDetachShader(id, v);
+  glDetachShader(id, f);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint linked = 0;
+  glGetProgramiv(id, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    char log[2048] = {};
+    glGetProgramInfoLog(id, sizeof log - 1, nullptr, log);
+    Log::Error("Shader '" + shader + "' does not link: " + log);
+    glDeleteProgram(id);
+    return false;
+  }
+  program.id = id;
+  return true;
 }
 
 GlRenderer::GpuMesh* GlRenderer::GetMesh(const MeshPtr& mesh) {
@@ -235,9 +260,10 @@ GlRenderer::GpuMesh* GlRenderer::GetMesh(const MeshPtr& mesh) {
   }
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     vertices[i].position = mesh->positions[i];
-    vertices[i].normal = normals ? mesh->normals[i] : withNormals.normals[i];
+    const glm::vec3 n = normals ? mesh->normals[i] : withNormals.normals[i];
+    vertices[i].normal = glm::packSnorm3x10_1x2(glm::vec4(glm::clamp(n, -1.0f, 1.0f), 0.0f));
     vertices[i].uv = uvs ? mesh->uvs[i] : glm::vec2(0.0f);
-    vertices[i].color = colors ? mesh->colors[i] : glm::vec4(1.0f);
+    vertices[i].color = glm::packHalf4x16(colors ? mesh->colors[i] : glm::vec4(1.0f));
   }
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
@@ -253,9 +279,13 @@ GlRenderer::GpuMesh* GlRenderer::GetMesh(const MeshPtr& mesh) {
                GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
   FloatAttribute(kPosition, 3, stride, offsetof(MeshVertex, position));
-  FloatAttribute(kNormal, 3, stride, offsetof(MeshVertex, normal));
+  glEnableVertexAttribArray(kNormal);
+  glVertexAttribPointer(kNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   FloatAttribute(kUv, 2, stride, offsetof(MeshVertex, uv));
-  FloatAttribute(kColor, 4, stride, offsetof(MeshVertex, color));
+  glEnableVertexAttribArray(kColor);
+  glVertexAttribPointer(kColor, 4, GL_HALF_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   g.instances = 0;
   PointInstances(g, instanceBuffer_);
   glBindVertexArray(0);
@@ -303,7 +333,8 @@ unsigned GlRenderer::GetTexture(const Texture* texture) {
   // A picture from a file decodes for the upload and lets its CPU copy go after it.
   auto* file = dynamic_cast<FileTexture*>(const_cast<Texture*>(texture));
   if (file) file->LoadPixels();
-  if (texture->pixels().size() < static_cast<std::size_t>(texture->width()) * texture->height() * 4)
+  if (texture->pixels().size() <
+      static_cast<std::size_t>(texture->width()) * texture->height() * texture->bytesPerPixel())
     return whiteTexture_;
   auto& slot = textures_[texture];
   if (!slot || slot->liveness != texture->liveness()) slot = std::make_unique<GpuTexture>();
@@ -312,8 +343,13 @@ unsigned GlRenderer::GetTexture(const Texture* texture) {
   if (!slot->id) glGenTextures(1, &slot->id);
   glBindTexture(GL_TEXTURE_2D, slot->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->pixels().data());
+  if (texture->coverage()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->width(), texture->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+  }
   if (file) file->DropPixels();
   const GLint filter = texture->filterLinear ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

@@ -39,12 +39,15 @@ enum Attribute : GLuint {
   kInstanceColor = 11,
 };
 
+// 32 bytes rather than 48 as plain floats: a software rasteriser keeps every mesh's buffer in
+// memory. Normals in 10 bits a component and colours in half floats look the same on screen.
 struct MeshVertex {
   glm::vec3 position;
-  glm::vec3 normal;
+  std::uint32_t normal;  // GL_INT_2_10_10_10_REV, normalised
   glm::vec2 uv;
-  glm::vec4 color;
+  std::uint64_t color;   // four half floats (colours above 1 stay)
 };
+static_assert(sizeof(MeshVertex) == 32);
 
 struct StreamVertex {  // particles and interface: position, uv, colour, one extra value
   glm::vec3 position;
@@ -58,15 +61,19 @@ void FloatAttribute(GLuint index, GLint count, GLsizei stride, std::size_t offse
 
 struct GlRenderer::Program {
   GLuint id = 0;
+  bool built = false;       // compiled (or tried to be): only once it is first drawn with
   std::string name;
-  std::string source;       // both stages, for the defines it knows
+  std::string defines;      // the variant's #define lines
+  std::string vertex, fragment;  // the stages' texts, includes expanded
   std::string foldsInto;    // a full-screen pass: the define scene shaders draw it under
   // The pass leaves alone what lies above the sum of these floats ("foldsBelow"); empty = nothing.
   std::vector<std::string> foldsBelow;
   std::array<Program*, 8> variants{};  // by VariantFlag bits, filled on first use
   const Program* variantsFold = nullptr;  // the pass the kFolded variants were made for
   bool Knows(const std::string& define) const {
-    return !define.empty() && source.find("#ifdef " + define) != std::string::npos;
+    if (define.empty()) return false;
+    const std::string line = "#ifdef " + define;
+    return vertex.find(line) != std::string::npos || fragment.find(line) != std::string::npos;
   }
   std::unordered_map<std::string, GLint> locations;
   Material defaults;  // values from the shader's .json, applied before a material's own
@@ -74,7 +81,8 @@ struct GlRenderer::Program {
   GLint Location(const std::string& name) {
     auto it = locations.find(name);
     if (it != locations.end()) return it->second;
-    const GLint loc = id ? glGetUniformLocation(id, name.c_str()) : -1;
+    if (!id) return -1;
+    const GLint loc = glGetUniformLocation(id, name.c_str());
     locations.emplace(name, loc);
     return loc;
   }

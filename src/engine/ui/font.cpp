@@ -12,7 +12,8 @@
 namespace engine {
 
 struct Font::Impl {
-  std::vector<std::uint8_t> bytes;
+  // Mapped, not read: the glyphs drawn touch a small part of a font file.
+  MappedBytes bytes{std::vector<std::uint8_t>{}};
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
   float ScaleFor(float fontSize) const { return stbtt_ScaleForMappingEmToPixels(&info, fontSize); }
@@ -70,13 +71,17 @@ std::vector<std::uint32_t> DecodeUtf8(std::string_view text) {
 }
 
 std::shared_ptr<Font> Font::FromBytes(std::vector<std::uint8_t> bytes, std::string name) {
+  return FromFile(MappedBytes(std::move(bytes)), std::move(name));
+}
+
+std::shared_ptr<Font> Font::FromFile(MappedBytes bytes, std::string name) {
   std::shared_ptr<Font> font(new Font());
   font->impl_ = std::make_unique<Impl>();
   font->impl_->bytes = std::move(bytes);
   font->name_ = std::move(name);
   auto& impl = *font->impl_;
-  const unsigned char* data = impl.bytes.data();
-  const int offset = impl.bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+  const unsigned char* data = impl.bytes.bytes().data();
+  const int offset = impl.bytes.bytes().empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
   if (offset < 0 || !stbtt_InitFont(&impl.info, data, offset)) {
     Log::Error("Not a TrueType font: " + font->name_);
     return nullptr;
@@ -89,12 +94,12 @@ std::shared_ptr<Font> Font::Load(std::string_view resourcePath) {
   // Fonts never change while the game runs: one copy per path for the whole process.
   static std::map<std::string, std::shared_ptr<Font>, std::less<>> cache;
   if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
-  auto bytes = Resources::ReadBytes(resourcePath, {".ttf", ".otf"});
+  auto bytes = Resources::MapBytes(resourcePath, {".ttf", ".otf"});
   if (!bytes) {
     Log::Error("Font not found: " + std::string(resourcePath));
     return nullptr;
   }
-  auto font = FromBytes(std::move(*bytes), std::string(resourcePath));
+  auto font = FromFile(std::move(*bytes), std::string(resourcePath));
   if (font) cache.emplace(std::string(resourcePath), font);
   return font;
 }
@@ -302,25 +307,20 @@ void Font::Bake(FontAtlas& atlas) {
     coverage.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, coverage.data(), side, side, 0, 1, nullptr)) break;
-    const int ok = stbtt_PackFontRanges(&pc, impl_->bytes.data(), 0, &range, 1);
+    const int ok = stbtt_PackFontRanges(&pc, impl_->bytes.bytes().data(), 0, &range, 1);
     stbtt_PackEnd(&pc);
     if (ok || side >= 4096) break;
   }
 
   // The texture's rows go bottom-up; stb writes top-down.
-  std::vector<std::uint8_t> rgba(coverage.size() * 4);
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      const std::uint8_t v = coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
-                                      static_cast<std::size_t>(x)];
-      const std::size_t dst = (static_cast<std::size_t>(side - 1 - y) * static_cast<std::size_t>(side) +
-                               static_cast<std::size_t>(x)) *
-                              4;
-      rgba[dst] = rgba[dst + 1] = rgba[dst + 2] = rgba[dst + 3] = v;
-    }
+  const auto row = static_cast<std::size_t>(side);
+  for (std::size_t y = 0; y < row / 2; ++y) {
+    std::swap_ranges(coverage.begin() + static_cast<std::ptrdiff_t>(y * row),
+                     coverage.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+                     coverage.begin() + static_cast<std::ptrdiff_t>((row - 1 - y) * row));
   }
   atlas.texture = std::make_shared<Texture>();
-  atlas.texture->SetPixels(side, side, std::move(rgba));
+  atlas.texture->SetCoverage(side, side, std::move(coverage));
   atlas.texture->name = name_ + "@" + std::to_string(atlas.pixelSize);
   atlas.glyphs.clear();
   const float inv = 1.0f / static_cast<float>(side);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/content/mapped_bytes.h"
 #include "engine/content/texture.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ enum class TextAnchor {
 
 enum class TextOverflow { Wrap = 0, Overflow = 1 };
 
-// Glyphs of one font baked at one pixel size. Coverage is in every channel of the RGBA8 atlas.
+// Glyphs of one font baked at one pixel size, their coverage a byte a pixel (Texture::coverage).
 struct FontAtlas {
   struct Glyph {
     glm::vec2 uvMin{0.0f}, uvMax{0.0f};
@@ -75,6 +76,7 @@ class Font {
   // when the file is missing or not a font.
   static std::shared_ptr<Font> Load(std::string_view resourcePath);
   static std::shared_ptr<Font> FromBytes(std::vector<std::uint8_t> bytes, std::string name);
+  static std::shared_ptr<Font> FromFile(MappedBytes bytes, std::string name);
   ~Font();
 
   const std::string& name() const { return name_; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/content/resources.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -136,6 +137,26 @@ TEST(AudioClipLoad, DecodesTheGameSoundsOnce) {
   EXPECT_GT(coin->length(), 0.2);
   EXPECT_LT(coin->length(), 2.0);
   EXPECT_EQ(engine::LoadAudioClip("Sounds/Effects/Coin"), coin) << "a second load shares the decoded clip";
+}
+
+TEST(AudioClipLoad, ShortSoundsWaitCompressedUntilTheirSamplesAreAskedFor) {
+  engine::ClearAudioClipCache();
+  auto coin = engine::LoadAudioClip("Sounds/Effects/Coin");
+  ASSERT_TRUE(coin);
+  EXPECT_FALSE(coin->streamed());
+  EXPECT_FALSE(coin->holdsSamples()) << "checked when loaded, not kept decoded";
+  const auto bytes = engine::Resources::ReadBytes("Sounds/Effects/Coin", {".ogg"});
+  ASSERT_TRUE(bytes);
+  auto decoded = engine::DecodeAudioClip("d", *bytes, engine::AudioClipMode::Decoded);
+  ASSERT_TRUE(decoded && decoded->holdsSamples());
+  EXPECT_EQ(coin->samples(), decoded->samples());
+  EXPECT_EQ(coin->data(), decoded->data());
+  EXPECT_EQ(coin->data().size(), static_cast<std::size_t>(coin->samples() * coin->channels()));
+  coin->ReleaseSamples();
+  EXPECT_FALSE(coin->holdsSamples());
+  EXPECT_EQ(coin->data(), decoded->data()) << "decoded again when asked again";
+  decoded->ReleaseSamples();
+  EXPECT_TRUE(decoded->holdsSamples()) << "a clip decoded when loaded has nothing to decode from";
 }
 
 TEST(AudioClipLoad, MissingClipIsReportedByPath) {

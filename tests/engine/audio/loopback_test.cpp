@@ -65,6 +65,22 @@ TEST_F(LoopbackTest, HearsThePlayedClipAtItsGain) {
   EXPECT_LT(Rms(al->captured(), halfEnd + skip, al->captured().size()), 1e-4);
 }
 
+// The device's buffer is the one copy of a short sound's samples once it has been played.
+TEST_F(LoopbackTest, AShortSoundPlaysFromTheDevicesCopyOfItsSamples) {
+  engine::OpenALBackend* al = audio().openal();
+  ASSERT_NE(al, nullptr);
+  engine::ClearAudioClipCache();
+  auto clip = engine::LoadAudioClip("Sounds/Effects/Coin");
+  ASSERT_TRUE(clip && !clip->streamed());
+  auto& source = engine::CreateObject("Speaker").AddComponent<engine::AudioSource>();
+  source.clip = clip;
+  al->SetCapture(true);
+  source.Play();
+  StepFrames(6);
+  EXPECT_GT(Rms(al->captured(), 0, al->captured().size()), 0.01) << "heard";
+  EXPECT_FALSE(clip->holdsSamples()) << "the clip let its decoded samples go";
+}
+
 TEST_F(LoopbackTest, ClipEndIsReportedByTheDevice) {
   engine::OpenALBackend* al = audio().openal();
   ASSERT_NE(al, nullptr);

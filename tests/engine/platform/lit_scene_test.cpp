@@ -198,6 +198,34 @@ TEST_F(Interface, TextAtlasesUseRedAsCoverage) {
   EXPECT_LT(Mean(kWidth - 20, 100, kWidth - 5, 110).b, 0.05f) << "uncovered: the background shows";
 }
 
+// A one-colour picture goes to the GPU as coverage and still draws white with its alpha, under
+// the plain interface shader and under one with an effect of its own.
+TEST_F(Interface, OneColourPicturesDrawWhiteWithTheirAlpha) {
+  for (const char* shader : {"", "Shine"}) {
+    SCOPED_TRACE(shader);
+    Quad quad;
+    // Left texel white, right texel clear (and black, as picture tools leave it).
+    auto picture = std::make_shared<engine::FileTexture>(2, 1, [](std::vector<std::uint8_t>& rgba) {
+      rgba = {255, 255, 255, 255, 0, 0, 0, 0};
+      return true;
+    });
+    picture->filterLinear = false;
+    quad.texture = picture;
+    if (*shader) {
+      quad.material = std::make_shared<engine::Material>(shader);
+      quad.material->SetFloat("_ShineLocation", 2.4f);  // the band has passed: plain colour
+    }
+    auto& cam = AddCamera({0, 0, -5}, {0, 0, 0});
+    cam.clearFlags = engine::CameraClearFlags::SolidColor;
+    cam.backgroundColor = {0, 0, 0, 1};
+    DrawFrame();
+    EXPECT_TRUE(picture->coverage());
+    EXPECT_NEAR(Mean(5, 100, 20, 110).b, 0.6f, 0.05f) << "the white texel: the vertex colour";
+    EXPECT_LT(Mean(kWidth - 20, 100, kWidth - 5, 110).b, 0.05f) << "the clear texel: the background";
+  }
+  EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Error, "Shader"));
+}
+
 // A picture from a file is decoded for its upload only; once on the GPU it draws without a CPU copy.
 TEST_F(Interface, FilePicturesDrawAfterTheirPixelsAreDropped) {
   Quad quad;

@@ -55,6 +55,39 @@ TEST_F(SpriteTest, LoadsBottomUpLikeEveryTexture) {
   EXPECT_EQ(engine::LoadSprite("Sprites/Dot"), sprite) << "loaded once, shared";
 }
 
+// A picture that is white wherever it shows needs only its alpha: a byte a pixel instead of four.
+TEST_F(SpriteTest, OneColourPicturesKeepOnlyTheirCoverage) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> rgba;  // 2 x 1, bottom-up
+    bool coverage;
+  };
+  const std::vector<Case> cases = {
+      {"WhiteEdge", {255, 255, 255, 128, 0, 0, 0, 0}, true},  // clear pixels may hold any colour
+      {"WhiteSolid", {255, 255, 255, 255, 255, 255, 255, 40}, true},
+      {"GreyShows", {255, 255, 255, 255, 250, 250, 250, 255}, false},
+      {"ColourUnderClear", {255, 255, 255, 255, 255, 0, 0, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine::WritePng((dir_ / "Sprites" / (std::string(c.name) + ".png")).string(), 2, 1, c.rgba));
+    engine::TexturePtr sprite = engine::LoadSprite(std::string("Sprites/") + c.name);
+    ASSERT_NE(sprite, nullptr);
+    auto* file = dynamic_cast<engine::FileTexture*>(sprite.get());
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->LoadPixels());
+    EXPECT_EQ(sprite->coverage(), c.coverage);
+    if (c.coverage) {
+      EXPECT_EQ(sprite->pixels(), (std::vector<std::uint8_t>{c.rgba[3], c.rgba[7]}));
+    } else {
+      EXPECT_EQ(sprite->pixels(), c.rgba);
+    }
+    file->DropPixels();
+    ASSERT_TRUE(file->LoadPixels()) << "decodes the same way again";
+    EXPECT_EQ(sprite->pixels().size(), c.coverage ? 2u : 8u);
+  }
+}
+
 TEST_F(SpriteTest, ContentNamesSpritesByPath) {
   ASSERT_TRUE(engine::WritePng((dir_ / "Sprites/Coin.png").string(), 1, 1, {255, 200, 0, 255}));
   std::vector<std::string> errors;
