@@ -1,5 +1,6 @@
 // The whole game played headless by the bot, through the command line as a player would start it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,8 @@ class Session : public ::testing::Test {
   void SetUp() override {
     dir_ =
         fs::temp_directory_path() /
-        ("skywheel-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("skywheel-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+         std::to_string(::getpid()));  // two builds' tests may run at once
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     data_ = (dir_ / "data").string();
