@@ -2,21 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_mesh_edges.h"
+#include "engine/physics/physics_mesh_cook.h"
 #include "engine/physics/physics_world_state.h"
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
 
-namespace {
-// Below this many triangles starting a thread costs more than it saves.
-constexpr int kEdgesBesideFrom = 256;
-}  // namespace
 
 std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& p, const glm::vec3& scale) {
   Collider& c = *p.collider;
@@ -61,61 +56,19 @@ std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& p, const glm::vec3& 
         shape = std::make_unique<btEmptyShape>();
         break;
       }
-      p.triangles = std::make_unique<btTriangleMesh>(true, false);
-      const auto& pos = mesh->positions;
-      // The mesh's own vertices and indices as they are: welding duplicates by search costs the
-      // square of the vertex count (a fine road sheet took tens of milliseconds), and the edge
-      // smoothing matches neighbouring triangles by position anyway.
-      p.triangles->preallocateVertices(static_cast<int>(pos.size()));
-      p.triangles->preallocateIndices(static_cast<int>(mesh->indices.size()));
-      for (const glm::vec3& v : pos) p.triangles->findOrAddVertex(ToBt(v * scale), false);
-      for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-        const auto i0 = mesh->indices[i], i1 = mesh->indices[i + 1], i2 = mesh->indices[i + 2];
-        if (i0 >= pos.size() || i1 >= pos.size() || i2 >= pos.size()) continue;  // a broken mesh file
-        p.triangles->addTriangleIndices(static_cast<int>(i0), static_cast<int>(i1), static_cast<int>(i2));
-      }
-      if (p.triangles->getNumTriangles() == 0) {
+      // A cook started when the collider was enabled, if it is of this mesh at this scale.
+      CookedMesh cooked = p.cook && p.cook->Matches(mesh, scale) ? p.cook->result.get()
+                                                                  : CookMesh(mesh->positions, mesh->indices, scale);
+      p.cook.reset();
+      if (!cooked.shape) {
         shape = std::make_unique<btEmptyShape>();
         break;
       }
-      // Bounds known up front spare the shape six passes over the triangles to find them.
-      btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-      for (const glm::vec3& v : pos) {
-        lo.setMin(ToBt(v * scale));
-        hi.setMax(ToBt(v * scale));
-      }
-      p.triangles->setPremadeAabb(lo, hi);
-      // An unquantised tree builds in a third of the time and answers queries as fast; it is
-      // larger, which for the few meshes alive at once is a few hundred kilobytes.
-      // The tree and the edge map are built from the same triangles, neither from the other:
-      // a large mesh (a road sheet) builds its edge map on a second thread meanwhile.
-      p.edges = std::make_unique<btTriangleInfoMap>();
-      btTriangleMesh& triangles = *p.triangles;
-      btTriangleInfoMap& edges = *p.edges;
-      bool matched = false;
-#ifndef __EMSCRIPTEN__
-      std::future<bool> beside;
-      if (triangles.getNumTriangles() >= kEdgesBesideFrom) {
-        beside = std::async(std::launch::async, [&triangles, &edges] { return MatchMeshEdges(triangles, edges); });
-      }
-#endif
-      auto bvh = std::make_unique<btBvhTriangleMeshShape>(p.triangles.get(), false);
-#ifndef __EMSCRIPTEN__
-      if (beside.valid()) {
-        matched = beside.get();
-      } else
-#endif
-      {
-        matched = MatchMeshEdges(triangles, edges);
-      }
-      if (matched) {
-        bvh->setTriangleInfoMap(p.edges.get());
-      } else {
-        btGenerateInternalEdgeInfo(bvh.get(), p.edges.get());
-      }
+      p.triangles = std::move(cooked.triangles);
+      p.edges = std::move(cooked.edges);
+      shape = std::move(cooked.shape);
       p.builtMesh = mesh;
       p.builtMeshVersion = mesh->version;
-      shape = std::move(bvh);
       break;
     }
   }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/content/mesh.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_contacts.h"
+#include "engine/physics/physics_shapes.h"
 #include "engine/physics/physics_sweep.h"
 #include "engine/physics/physics_sync.h"
 #include "engine/physics/physics_world_state.h"
@@ -42,6 +44,12 @@ void PhysicsWorld::AddCollider(Collider& c) {
   slot->collider = &c;
   c.proxy_ = slot.get();
   impl_->anyDirty = true;
+  // A large mesh starts building its shape now; it joins the world at the next physics step.
+  if (c.kind() == ColliderKind::Mesh) {
+    if (const Mesh* mesh = static_cast<MeshCollider&>(c).sharedMesh.get()) {
+      slot->cook = StartMeshCook(*mesh, AbsScale(c.sceneObject().transform().lossyScale()));
+    }
+  }
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {

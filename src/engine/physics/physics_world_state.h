@@ -15,6 +15,7 @@
 
 #include "engine/content/mesh.h"
 #include "engine/core/object.h"
+#include "engine/physics/physics_mesh_cook.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -64,6 +65,7 @@ struct ColliderProxy {
     btTriangleInfo own;
   };
   std::vector<SeamEdge> seamEdges;
+  std::unique_ptr<MeshCook> cook;  // a large mesh's shape, built on a worker until it joins
   glm::vec3 builtScale{1.0f};
   std::uint64_t builtMeshVersion = 0;
   const Mesh* builtMesh = nullptr;
