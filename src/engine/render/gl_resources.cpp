@@ -40,18 +40,24 @@ std::string ReadText(const std::string& resourcePath, const char* extension) {
   return std::string(bytes->begin(), bytes->end());
 }
 
+// Whether a shader stage compiled (or a program linked); if not, logs `failure` with GL's reason.
+bool Built(GLuint id, bool program, const std::string& failure) {
+  GLint ok = 0;
+  program ? glGetProgramiv(id, GL_LINK_STATUS, &ok) : glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
+  if (ok) return true;
+  char log[2048] = {};
+  program ? glGetProgramInfoLog(id, sizeof log - 1, nullptr, log) : glGetShaderInfoLog(id, sizeof log - 1, nullptr, log);
+  Log::Error(failure + log);
+  return false;
+}
+
 GLuint CompileStage(GLenum kind, const std::string& source, const std::string& name) {
   GLuint s = glCreateShader(kind);
   const char* text = source.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    Log::Error("Shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-               ") does not compile: " + log);
+  if (!Built(s, false, "Shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                          ") does not compile: ")) {
     glDeleteShader(s);
     return 0;
   }
@@ -215,12 +221,7 @@ bool GlRenderer::Build(Program& program) {
   glDetachShader(id, f);
   glDeleteShader(v);
   glDeleteShader(f);
-  GLint linked = 0;
-  glGetProgramiv(id, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    char log[2048] = {};
-    glGetProgramInfoLog(id, sizeof log - 1, nullptr, log);
-    Log::Error("Shader '" + shader + "' does not link: " + log);
+  if (!Built(id, true, "Shader '" + shader + "' does not link: ")) {
     glDeleteProgram(id);
     return false;
   }
