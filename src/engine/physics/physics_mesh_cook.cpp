@@ -8,7 +8,12 @@
 namespace engine {
 
 namespace {
-// Below this many triangles a second thread costs more than it saves.
+// Below this many triangles a second thread costs more than it saves. The web build has none.
+#ifdef __EMSCRIPTEN__
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
 constexpr std::size_t kThreadFrom = 256;
 
 btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
@@ -46,21 +51,12 @@ CookedMesh CookMesh(const std::vector<glm::vec3>& positions, const std::vector<s
   out.edges = std::make_unique<btTriangleInfoMap>();
   btTriangleInfoMap& edges = *out.edges;
   bool matched = false;
-#ifndef __EMSCRIPTEN__
   std::future<bool> beside;
-  if (static_cast<std::size_t>(triangles.getNumTriangles()) >= kThreadFrom) {
+  if (kThreads && static_cast<std::size_t>(triangles.getNumTriangles()) >= kThreadFrom) {
     beside = std::async(std::launch::async, [&triangles, &edges] { return MatchMeshEdges(triangles, edges); });
   }
-#endif
   out.shape = std::make_unique<btBvhTriangleMeshShape>(&triangles, false);
-#ifndef __EMSCRIPTEN__
-  if (beside.valid()) {
-    matched = beside.get();
-  } else
-#endif
-  {
-    matched = MatchMeshEdges(triangles, edges);
-  }
+  matched = beside.valid() ? beside.get() : MatchMeshEdges(triangles, edges);
   if (matched) {
     out.shape->setTriangleInfoMap(&edges);
   } else {
@@ -74,12 +70,7 @@ bool MeshCook::Matches(const Mesh* m, const glm::vec3& s) const {
 }
 
 std::unique_ptr<MeshCook> StartMeshCook(const Mesh& mesh, const glm::vec3& scale) {
-#ifdef __EMSCRIPTEN__
-  (void)mesh;
-  (void)scale;
-  return nullptr;
-#else
-  if (mesh.triangleCount() < kThreadFrom) return nullptr;
+  if (!kThreads || mesh.triangleCount() < kThreadFrom) return nullptr;
   auto cook = std::make_unique<MeshCook>();
   cook->mesh = &mesh;
   cook->version = mesh.version;
@@ -89,7 +80,6 @@ std::unique_ptr<MeshCook> StartMeshCook(const Mesh& mesh, const glm::vec3& scale
     return CookMesh(positions, indices, scale);
   });
   return cook;
-#endif
 }
 
 }  // namespace engine
