@@ -29,11 +29,8 @@ double ProcessCpuSeconds() {
 }
 
 void BM_RenderCourseFrame(benchmark::State& state) {
-  engine::platform::WindowOptions wo;
-  wo.offscreen = true;
-  wo.vsync = false;
   std::string error;
-  auto window = engine::platform::GlWindow::Open(wo, &error);
+  auto window = engine::platform::GlWindow::OpenOffscreen(540, 960, &error);
   if (!window) {
     state.SkipWithError(("no offscreen GL: " + error).c_str());
     return;

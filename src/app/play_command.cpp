@@ -53,13 +53,8 @@ int RunHeadless(const PlayOptions& play, const CommonOptions& options) {
   const bool picture = !play.screenshot.empty();
   std::unique_ptr<engine::platform::GlWindow> window;
   if (picture) {
-    engine::platform::WindowOptions wo;
-    wo.width = play.width;
-    wo.height = play.height;
-    wo.offscreen = true;
-    wo.vsync = false;
     std::string error;
-    window = engine::platform::GlWindow::Open(wo, &error);
+    window = engine::platform::GlWindow::OpenOffscreen(play.width, play.height, &error);
     if (!window) return Fail("cannot render offscreen: " + error);
   }
   engine::EngineOptions eo;

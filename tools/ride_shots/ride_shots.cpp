@@ -45,13 +45,8 @@ int main(int argc, char** argv) {
   if (argc > 3) roads = std::max(1, std::atoi(argv[3]));
   std::filesystem::create_directories(out);
 
-  engine::platform::WindowOptions wo;
-  wo.width = width;
-  wo.height = height;
-  wo.offscreen = true;
-  wo.vsync = false;
   std::string error;
-  auto window = engine::platform::GlWindow::Open(wo, &error);
+  auto window = engine::platform::GlWindow::OpenOffscreen(width, height, &error);
   if (!window) {
     std::fprintf(stderr, "skywheel_ride_shots: no offscreen GL: %s\n", error.c_str());
     return 2;

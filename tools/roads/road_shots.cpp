@@ -69,13 +69,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: skywheel_road_shots OUTPUT.png\n");
     return 1;
   }
-  engine::platform::WindowOptions wo;
-  wo.width = kTileWidth;
-  wo.height = kTileHeight;
-  wo.offscreen = true;
-  wo.vsync = false;
   std::string error;
-  auto window = engine::platform::GlWindow::Open(wo, &error);
+  auto window = engine::platform::GlWindow::OpenOffscreen(kTileWidth, kTileHeight, &error);
   if (!window) {
     std::fprintf(stderr, "skywheel_road_shots: no offscreen GL: %s\n", error.c_str());
     return 2;

@@ -107,13 +107,8 @@ int main(int argc, char** argv) {
                                                                std::to_string(height));
   std::filesystem::remove_all(data);
 
-  engine::platform::WindowOptions wo;
-  wo.width = width;
-  wo.height = height;
-  wo.offscreen = true;
-  wo.vsync = false;
   std::string error;
-  auto window = engine::platform::GlWindow::Open(wo, &error);
+  auto window = engine::platform::GlWindow::OpenOffscreen(width, height, &error);
   if (!window) {
     std::fprintf(stderr, "screens_tour: cannot render offscreen: %s\n", error.c_str());
     return 2;

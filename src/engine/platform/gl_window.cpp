@@ -77,6 +77,15 @@ std::unique_ptr<GlWindow> GlWindow::Open(const WindowOptions& options, std::stri
   return win;
 }
 
+std::unique_ptr<GlWindow> GlWindow::OpenOffscreen(int width, int height, std::string* error) {
+  WindowOptions o;
+  o.width = width;
+  o.height = height;
+  o.offscreen = true;
+  o.vsync = false;
+  return Open(o, error);
+}
+
 GlWindow::~GlWindow() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);

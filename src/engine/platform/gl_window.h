@@ -22,6 +22,8 @@ class GlWindow {
  public:
   // Null (and `error` set) when no window or no usable GL context can be had.
   static std::unique_ptr<GlWindow> Open(const WindowOptions& options, std::string* error = nullptr);
+  // A hidden window of that size, without vsync, for pictures drawn where there is no display.
+  static std::unique_ptr<GlWindow> OpenOffscreen(int width, int height, std::string* error = nullptr);
   ~GlWindow();
   GlWindow(const GlWindow&) = delete;
   GlWindow& operator=(const GlWindow&) = delete;
