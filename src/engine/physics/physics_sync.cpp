@@ -205,12 +205,29 @@ void AttachCollider(PhysicsWorld::Impl& impl, ColliderProxy& p) {
   QueueEdgeLink(impl, p);
 }
 
+namespace {
+
+// A mesh with a join delay counts its steps from the first sync that finds it waiting.
+bool WaitsToJoin(const PhysicsWorld::Impl& impl, ColliderProxy& p) {
+  if (p.collider->kind() != ColliderKind::Mesh) return false;
+  const int delay = static_cast<const MeshCollider*>(p.collider)->joinDelaySteps;
+  if (delay <= 0 || p.object || p.body) return false;  // no delay, or already in the world
+  if (p.joinAtStep == 0) p.joinAtStep = impl.steps + static_cast<std::uint64_t>(delay) + 1;
+  return impl.steps + 1 < p.joinAtStep;
+}
+
+}  // namespace
+
 void PhysicsWorld::SyncMembership() {
   Impl& impl = *impl_;
   if (impl.anyDirty) {
     impl.anyDirty = false;
     for (auto& [id, p] : impl.colliders) {
       if (!p->dirty) continue;
+      if (WaitsToJoin(impl, *p)) {
+        impl.anyDirty = true;  // looked at again at the next sync
+        continue;
+      }
       p->dirty = false;
       DetachCollider(impl, *p);
       AttachCollider(impl, *p);

@@ -189,6 +189,7 @@ void PhysicsWorld::Step(float dt) {
   }
 
   ReportContacts(impl);
+  ++impl.steps;
 }
 
 glm::vec3 PhysicsWorld::Velocity(const RigidBody& b) const {

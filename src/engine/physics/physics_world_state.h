@@ -66,6 +66,7 @@ struct ColliderProxy {
   };
   std::vector<SeamEdge> seamEdges;
   std::unique_ptr<MeshCook> cook;  // a large mesh's shape, built on a worker until it joins
+  std::uint64_t joinAtStep = 0;     // a mesh with a join delay: the first step it may join at, once set
   glm::vec3 builtScale{1.0f};
   std::uint64_t builtMeshVersion = 0;
   const Mesh* builtMesh = nullptr;
@@ -138,6 +139,7 @@ struct PhysicsWorld::Impl {
   std::map<std::uint64_t, std::unique_ptr<BodyProxy>> bodies;
   std::vector<ColliderProxy*> ownObjects;  // proxies with an object of their own
   bool anyDirty = false;
+  std::uint64_t steps = 0;  // physics steps taken
   // Road meshes added, rebuilt or moved since their border edges were last matched.
   std::vector<ColliderProxy*> edgesToLink;
   std::vector<std::pair<BodyProxy*, btTransform>> compoundsBefore;

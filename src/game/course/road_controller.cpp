@@ -5,6 +5,7 @@
 #include "brim/core/sound/sound_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "game/camera/camera_view.h"
 #include "game/course/background_controller.h"
 #include "game/course/road_level.h"
@@ -74,6 +75,10 @@ void RoadController::CreateOneRoad(int id) {
     road2 = &road;
   } else {
     road.transform().SetPosition(road2->GetEndPos());
+    // A whole segment ahead of the rider: its road joins the physics a few steps late, built
+    // on a worker meanwhile, so no frame waits for it.
+    for (engine::MeshCollider* mesh : road.sceneObject().GetComponentsInChildren<engine::MeshCollider>())
+      mesh->joinDelaySteps = NEXT_ROAD_JOIN_STEPS;
     engine::Destroy(&road1->sceneObject(), OLD_ROAD_DELAY);
     road1 = road2;
     road2 = &road;

@@ -22,6 +22,8 @@ class RoadController : public engine::Behaviour {
   // segment goes a frame after that (game seconds, frames of 1/60 s).
   static constexpr double SCENERY_DELAY = 0.02;
   static constexpr double OLD_ROAD_DELAY = 0.04;
+  // Physics steps (of 1/50 s) the segment's road may join late: it lies a whole segment ahead.
+  static constexpr int NEXT_ROAD_JOIN_STEPS = 10;
 
   // Segment templates (their roots' RoadLevel); stage S plays template (S - 1) mod n.
   std::vector<engine::Ref<RoadLevel>> listRoadLevels;

@@ -629,6 +629,30 @@ TEST_F(PhysicsTest, EditedRoadMeshIsPickedUp) {
   EXPECT_TRUE(engine::Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
 }
 
+TEST_F(PhysicsTest, MeshWithAJoinDelayJoinsAfterItsStepsAndOnlyOnce) {
+  // Large enough (800 triangles) to be built on a worker; physics steps at 0.02 s.
+  SceneObject& road = MeshRoad("Road", Slab(40, 4, 0.5f));
+  auto* mc = road.GetComponent<MeshCollider>();
+  mc->joinDelaySteps = 10;
+  SceneObject& ball = Ball("Ball", {0, 0.5f, 20});
+  ball.GetComponent<RigidBody>()->SetUseGravity(false);
+  engine::RaycastHit hit;
+  const glm::vec3 above{0, 5, 10}, down{0, -1, 0};
+  EXPECT_FALSE(engine::Physics::Raycast(above, down, hit)) << "joined before its first step";
+  StepSeconds(0.15);  // seven or eight steps
+  EXPECT_FALSE(engine::Physics::Raycast(above, down, hit)) << "joined before its tenth step";
+  StepSeconds(0.1);
+  ASSERT_TRUE(engine::Physics::Raycast(above, down, hit));
+  EXPECT_NEAR(hit.point.y, 0, 1e-4f);
+  // Rebuilt in place later on, it stays in the world: the delay was for joining.
+  mc->Refresh();
+  EXPECT_TRUE(engine::Physics::Raycast(above, down, hit));
+  // And a ball set down on it rests there.
+  ball.GetComponent<RigidBody>()->SetUseGravity(true);
+  StepSeconds(1);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+}
+
 TEST_F(PhysicsTest, MeshColliderWithoutTrianglesWarns) {
   SceneObject& road = engine::CreateObject("Broken");
   road.AddComponent<MeshCollider>();
