@@ -34,7 +34,7 @@ bench: build-release
 	  echo "== bench/first_frame.sh"; bash bench/first_frame.sh 5 warm; bash bench/first_frame.sh 5 cold; \
 	else echo "== bench/first_frame.sh skipped (needs xvfb, xdotool, x11-apps, imagemagick)"; fi
 	@if command -v Xvfb >/dev/null && command -v xdpyinfo >/dev/null && [ -x /usr/bin/time ]; then \
-	  echo "== bench/window_memory.sh"; bash bench/window_memory.sh 10; \
+	  echo "== bench/window_memory.sh"; bash bench/window_memory.sh 10 warm; \
 	else echo "== bench/window_memory.sh skipped (needs xvfb, x11-utils, time)"; fi
 
 # The game as a web page in build/web/ (emscripten; installs what it needs first).
