@@ -19,12 +19,16 @@ uniform vec3 _LightDir;  // the way the light travels
 uniform vec3 _LightColor;
 uniform vec3 _AmbientSky;
 uniform vec3 _AmbientGround;
+// The least light the material shows, as a share of its colour: a shadow or a turn from the sun
+// takes it no darker (a coin stays gold on its far side). 0 = none.
+uniform float _Emission;
 
 // Light times colour in two parts: what the sun's shadow cannot take away (ambient, and the sun
 // where the shadow map does not darken fully), and what it can; the pixel adds them.
 out vec3 vSteady;
 out vec3 vShadowed;
 out float vAlpha;
+out vec3 vFloor;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
@@ -47,6 +51,7 @@ void main() {
   vec3 ambient = mix(_AmbientGround, _AmbientSky, n.y * 0.5 + 0.5);
   vec3 sun = _LightColor * clamp(ndl * 0.85 + 0.15, 0.0, 1.0);
   vAlpha = color.a;
+  vFloor = color.rgb * _Emission;
 #ifdef TEXTURED
   vUv = aUv;
 #endif
