@@ -10,6 +10,7 @@ builds.
 
     python3 tools/roads/build_roads.py            # writes the templates, prints the table
     python3 tools/roads/build_roads.py --check    # only verifies, writes nothing
+    python3 tools/roads/build_roads.py --measure  # verifies and prints each road's bend and brow figures
 
 Standard library only. `skywheel assets check` re-checks the written files independently.
 """
@@ -264,6 +265,24 @@ class Curve:
     def right(self, d):
         _, t = self.at(d)
         return v_norm([t[2], 0.0, -t[0]])  # up x tangent
+
+    def bend_figures(self, step=0.25, span=1.0):
+        """What lifts a fast wheel off the ridden sheet: the worst grade x curvature (rise per unit
+        along the line times 1 / bend radius: a climbing bend creases the sheet) and the sharpest
+        brow (grade lost per unit along the line), each with the distance where it is."""
+        grade_bend, brow = (0.0, 0.0), (0.0, 0.0)
+        d = span
+        while d < self.length - span:
+            p0, t0 = self.at(d - span)
+            p2, t2 = self.at(d + span)
+            _, t1 = self.at(d)
+            run = max(math.hypot(p2[0] - p0[0], p2[2] - p0[2]), 1e-9)
+            turn = abs((math.atan2(t2[0], t2[2]) - math.atan2(t0[0], t0[2]) + math.pi) % (2 * math.pi) - math.pi)
+            grade = [t[1] / max(math.hypot(t[0], t[2]), 1e-9) for t in (t0, t1, t2)]
+            grade_bend = max(grade_bend, (abs(grade[1]) * turn / run, d))
+            brow = max(brow, ((grade[0] - grade[2]) / run, d))
+            d += step
+        return grade_bend, brow
 
     def spline_nodes(self):
         return [{"position": r2v(p), "direction": r2v(o)} for p, o in self.nodes]
@@ -740,10 +759,36 @@ def roads():
     r.balloon(r_(r, 120), -1).balloon(r_(r, 250), 1)
     out.append(r)
 
-    # 8. The grand finale: a wide serpentine, a long dive and a climb back, a mace pair.
+    # 8. The grand finale: a wide serpentine, a long dive and a climb back, a mace pair. A height
+    # mark on every node of its climbs: up through the serpentine to 5.2 at the crest bend, the
+    # dive down its straights to the mace pair's level floor, the climb back on the last straight,
+    # each bend barely graded and each brow eased (a node's height and grade are what the spline
+    # keeps, so a grade between nodes would not hold).
     r = Road(8, "Sky Serpent", "finale: a wide serpentine, a long dive and climb back, a mace pair",
-             [N(0, 0, 0, 0), N(0, 0, 30, 0), N(85, 4, 80), N(-85, 8, 150), N(85, 4, 220),
-              N(0, -14, 280, 0), N(0, -14, 335, 0), N(0, -4, 400, 0), N(0, -4, FINISH_Z, 0)])
+             [N(0, 0, 0, 0), H(0, 0.267, 11.95, 0.0279), H(0, 0.465, 23.89, 0.0052),
+              N(0, 0.494, 30, 0, 0.0052), H(5.99, 0.527, 33.52, 0.0052),
+              H(16.28, 1.049, 39.58, 0.0641), H(26.58, 1.68, 45.64, 0.0414),
+              H(36.88, 2.039, 51.69, 0.0187), H(46.83, 2.192, 58.25, 0.0122),
+              H(53.25, 2.338, 68.18, 0.0122), N(85, 2.459, 80, None, 0.0122),
+              H(54.27, 2.485, 79.97, 0.0122), H(49.65, 2.631, 90.86, 0.0122),
+              H(40.46, 2.742, 98.31, 0.0022), H(29.43, 3.15, 102.88, 0.0757),
+              H(18.38, 3.918, 107.43, 0.053), H(7.33, 4.415, 111.98, 0.0303),
+              H(-3.63, 4.642, 116.72, 0.0076), H(-13.07, 4.836, 123.97, 0.017),
+              H(-19.79, 5.056, 133.79, 0.0186), H(-23.13, 5.248, 145.2, 0.0091),
+              N(-85, 5.269, 150, None, 0.0009), H(-22.77, 5.221, 157.1, -0.0136),
+              H(-18.73, 5.01, 168.29, -0.018), H(-11.41, 4.787, 177.67, -0.0182),
+              H(-1.55, 4.574, 184.32, -0.0144), H(9.48, 4.266, 188.91, -0.0371),
+              H(20.53, 3.688, 193.45, -0.0598), H(31.58, 2.978, 198, -0.0474),
+              H(42.33, 2.801, 203.15, -0.0042), H(50.45, 2.665, 211.79, -0.0143),
+              N(85, 2.495, 220, None, -0.0143), H(53.41, 2.323, 234.81, -0.0143),
+              H(47.74, 2.153, 245.23, -0.0143), H(38.54, 1.975, 252.79, -0.0208),
+              H(28.78, 1.591, 259.68, -0.0435), H(19.02, 0.936, 266.57, -0.0662),
+              H(9.33, 0.564, 273.55, -0.006), N(0, 0.441, 280, 0, -0.0121),
+              H(2.25, 0.427, 283.05, -0.0111), H(0, 0.306, 294.69, 0), H(0, 0.306, 330.53, 0),
+              N(0, 0.309, 335, 0, 0.0041), H(0, 0.482, 342.47, 0.0504), H(0, 1.652, 354.42, 0.1362),
+              H(0, 3.144, 366.37, 0.1135), H(0, 4.364, 378.32, 0.0908), H(0, 5.314, 390.26, 0.0681),
+              N(0, 5.887, 400, 0, 0.0496), H(0, 5.992, 402.21, 0.0454), H(0, 6.398, 414.16, 0.0227),
+              H(0, 6.534, 426.11, 0), N(0, 6.534, FINISH_Z, 0)])
     r.coin_arc(r_(r, 40), 8, amplitude=3).coin_arc(r_(r, 130), 8, amplitude=-3)
     r.coin_line(r_(r, 290), 8, spacing=5).coin_hop(r_(r, 350), 8)
     r.flag(r_(r, 120)).flag(r_(r, 283))
@@ -763,7 +808,7 @@ def r_(road, z):
 
 
 def main():
-    check_only = "--check" in sys.argv
+    check_only = "--check" in sys.argv or "--measure" in sys.argv
     built = roads()
     failed = False
     rows = []
@@ -773,6 +818,10 @@ def main():
             print("%s: %s" % (r.name, e), file=sys.stderr)
             failed = True
         s = r.stats()
+        if "--measure" in sys.argv:
+            (gb, gb_at), (brow, brow_at) = r.curve.bend_figures()
+            print("%s: grade x curvature %.5f at %.0f, brow %.4f at %.0f along" % (
+                r.name, gb, gb_at, brow, brow_at))
         plural = {"hammer": "hammers", "mace": "maces", "spikes": "spike traps", "blocks": "sliding blocks",
                   "buoys": "buoys"}
         singular = {"hammer": "hammer", "mace": "mace", "spikes": "spike trap", "blocks": "sliding block",
