@@ -133,6 +133,7 @@ TEST_F(DesignedRoadRide, WheelRidesTheRoadsAsItRidesOneBox) {
       {"road1", 1, 1, 5, 0},
       {"road2", 1, 2, 5, 0},
       // The later roads, each ridden as road2 of the stage before its own.
+      {"road5", 4, 2, 5, 0},
       {"road8", 7, 2, 5, 0},
       // Landed on the joints: road1's surface onto its finish module, the finish onto road2.
       {"road1 -> finish landing", 1, 1, 0, 40, 1.0f},
