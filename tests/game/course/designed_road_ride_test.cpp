@@ -132,8 +132,10 @@ TEST_F(DesignedRoadRide, WheelRidesTheRoadsAsItRidesOneBox) {
       // Each road end to end, over its finish module; road1's ride carries on across the joint.
       {"road1", 1, 1, 5, 0},
       {"road2", 1, 2, 5, 0},
-      // The later roads, each ridden as road2 of the stage before its own.
+      // The later roads: as road2 of the stage before their own, or as road1 of their own and
+      // on into the next.
       {"road5", 4, 2, 5, 0},
+      {"road6", 6, 1, 5, 0},
       {"road8", 7, 2, 5, 0},
       // Landed on the joints: road1's surface onto its finish module, the finish onto road2.
       {"road1 -> finish landing", 1, 1, 0, 40, 1.0f},
