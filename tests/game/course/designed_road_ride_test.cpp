@@ -136,6 +136,7 @@ TEST_F(DesignedRoadRide, WheelRidesTheRoadsAsItRidesOneBox) {
       // on into the next.
       {"road5", 4, 2, 5, 0},
       {"road6", 6, 1, 5, 0},
+      {"road7", 7, 1, 5, 0},
       {"road8", 7, 2, 5, 0},
       // Landed on the joints: road1's surface onto its finish module, the finish onto road2.
       {"road1 -> finish landing", 1, 1, 0, 40, 1.0f},
