@@ -132,12 +132,11 @@ TEST_F(DesignedRoadRide, WheelRidesTheRoadsAsItRidesOneBox) {
       // Each road end to end, over its finish module; road1's ride carries on across the joint.
       {"road1", 1, 1, 5, 0},
       {"road2", 1, 2, 5, 0},
-      // The later roads: as road2 of the stage before their own, or as road1 of their own and
-      // on into the next.
-      {"road5", 4, 2, 5, 0},
+      // The later roads, each ridden as road1 of its own stage and on into the next.
+      {"road5", 5, 1, 5, 0},
       {"road6", 6, 1, 5, 0},
       {"road7", 7, 1, 5, 0},
-      {"road8", 7, 2, 5, 0},
+      {"road8", 8, 1, 5, 0},
       // Landed on the joints: road1's surface onto its finish module, the finish onto road2.
       {"road1 -> finish landing", 1, 1, 0, 40, 1.0f},
       {"finish -> road2 landing", 1, 2, 0, 40, 1.0f},
