@@ -133,6 +133,7 @@ TEST_F(DesignedRoadRide, WheelRidesTheRoadsAsItRidesOneBox) {
       {"road1", 1, 1, 5, 0},
       {"road2", 1, 2, 5, 0},
       // The later roads, each ridden as road1 of its own stage and on into the next.
+      {"road3", 3, 1, 5, 0},
       {"road4", 4, 1, 5, 0},
       {"road5", 5, 1, 5, 0},
       {"road6", 6, 1, 5, 0},
