@@ -1,6 +1,6 @@
-// The shipped roads ridden as the physics world sees them: the first two segments laid by the road
-// controller, a wheel of radius 0.5 ridden along each road's own direction at every speed a rider
-// reaches, against the same wheel on one flat box. A kink, a step or a gap between pieces shows as
+// The shipped roads ridden as the physics world sees them: two segments laid by the road
+// controller for a stage, a wheel of radius 0.5 ridden along each road's own direction at every
+// speed a rider reaches, against the same wheel on one flat box. A kink, a step or a gap between pieces shows as
 // a height error or an upward kick the box does not give, or as a contact that breaks.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "engine/content/resources.h"
 #include "engine/spline/spline.h"
 #include "game/course/road_direction.h"
+#include "game/data/player_data_manager.h"
 #include "support/road_ride.h"
 
 namespace {
@@ -26,12 +27,13 @@ constexpr float kFrameRate = 60.0f;
 
 class DesignedRoadRide : public CourseWorld {
  protected:
-  // road1 and road2 laid by the road controller, with nothing on them but the road and its rails:
-  // coins, flags, the goal and obstacles are the rider's business, not the wheel's.
-  void LayRoads() {
+  // road1 and road2 of `stage` laid by the road controller, with nothing on them but the road and
+  // its rails: coins, flags, the goal and obstacles are the rider's business, not the wheel's.
+  void LayRoads(int stage) {
     Restart();
     engine().scenes().Register("Course", [](engine::Scene&) {});
     engine().scenes().LoadNow("Course");
+    PlayerDataManagerReference::GetInstance().data.currentStage = stage;
     const auto* proto = engine::Resources::LoadTemplate("Prefabs/Course/RoadController");
     ASSERT_NE(proto, nullptr);
     controller = engine::Instantiate(*proto).GetComponent<RoadController>();
@@ -117,9 +119,10 @@ class DesignedRoadRide : public CourseWorld {
   glm::vec3 lastHeading{0, 0, 1};
 };
 
-TEST_F(DesignedRoadRide, WheelRidesTheFirstTwoRoadsAsItRidesOneBox) {
+TEST_F(DesignedRoadRide, WheelRidesTheRoadsAsItRidesOneBox) {
   struct Case {
     std::string name;
+    int stage;       // road1 is RoadNN of this stage, road2 the next
     int road;        // 1 or 2: where the ride starts
     float from;      // distance past the road's root along z (the roads start heading +z)
     float distance;  // ridden
@@ -127,18 +130,25 @@ TEST_F(DesignedRoadRide, WheelRidesTheFirstTwoRoadsAsItRidesOneBox) {
   };
   const std::vector<Case> cases = {
       // Each road end to end, over its finish module; road1's ride carries on across the joint.
-      {"road1", 1, 5, 0},
-      {"road2", 2, 5, 0},
+      {"road1", 1, 1, 5, 0},
+      {"road2", 1, 2, 5, 0},
+      // The later roads, each ridden as road1 of its own stage and on into the next.
+      {"road3", 3, 1, 5, 0},
+      {"road4", 4, 1, 5, 0},
+      {"road5", 5, 1, 5, 0},
+      {"road6", 6, 1, 5, 0},
+      {"road7", 7, 1, 5, 0},
+      {"road8", 8, 1, 5, 0},
       // Landed on the joints: road1's surface onto its finish module, the finish onto road2.
-      {"road1 -> finish landing", 1, 0, 40, 1.0f},
-      {"finish -> road2 landing", 2, 0, 40, 1.0f},
+      {"road1 -> finish landing", 1, 1, 0, 40, 1.0f},
+      {"finish -> road2 landing", 1, 2, 0, 40, 1.0f},
   };
   for (const float speed : {8.0f, 15.0f, 20.0f, 27.0f, 35.0f}) {
     const RideFigures flat = RideBox(speed, 0);
     const RideFigures flatLanding = RideBox(speed, 1.0f);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name + " at " + std::to_string(speed));
-      LayRoads();
+      LayRoads(c.stage);
       if (HasFatalFailure()) return;
       const RoadLevel& road = c.road == 1 ? *controller->road1 : *controller->road2;
       glm::vec3 start = road.transform().position() + glm::vec3(0, 2, c.from);
