@@ -1,7 +1,8 @@
 // The shipped roads ridden as the physics world sees them: two segments laid by the road
 // controller for a stage, a wheel of radius 0.5 ridden along each road's own direction at every
-// speed a rider reaches, against the same wheel on one flat box. A kink, a step or a gap between pieces shows as
-// a height error or an upward kick the box does not give, or as a contact that breaks.
+// speed a rider reaches, against the same wheel on one flat box. A kink, a step or a gap between
+// pieces shows as a height error or an upward kick the box does not give, or as a contact that
+// breaks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
