@@ -1,6 +1,7 @@
 // The whole game, headless, played by the autoplay bot: CPU per frame over a 3-stage run, the
-// worst frame (wall clock) that builds the next road over a 10-stage run, and the peak resident memory of a
-// 10-stage run as its own process. Each runs once (the figures are counters, not the loop time).
+// worst frame (wall clock) that builds the next road over a 10-stage run, and the peak resident
+// memory of a 10-stage run as its own process. Each runs once (the figures are counters, not the
+// loop time).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>

@@ -77,9 +77,10 @@ class MeshCollider : public Collider {
   static void Describe(TypeBuilder& t);
   MeshPtr sharedMesh;
   // A mesh laid well ahead of anything that could touch it may join the world this many physics
-  // steps after it is enabled (each time it is), so a large one's shape is built on a worker while the game goes on
-  // rather than while the step waits for it. A count of steps, never "when ready": the step it
-  // joins at is the same on every run and every machine. Set before the next step; not saved.
+  // steps after it is enabled (each time it is), so a large one's shape is built on a worker
+  // while the game goes on rather than while the step waits for it. A count of steps, never "when
+  // ready": the step it joins at is the same on every run and every machine. Set before the next
+  // step; not saved.
   int joinDelaySteps = 0;
   ColliderKind kind() const override { return ColliderKind::Mesh; }
 };

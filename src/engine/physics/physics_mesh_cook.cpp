@@ -50,13 +50,12 @@ CookedMesh CookMesh(const std::vector<glm::vec3>& positions, const std::vector<s
   // meshes alive at once.
   out.edges = std::make_unique<btTriangleInfoMap>();
   btTriangleInfoMap& edges = *out.edges;
-  bool matched = false;
   std::future<bool> beside;
   if (kThreads && static_cast<std::size_t>(triangles.getNumTriangles()) >= kThreadFrom) {
     beside = std::async(std::launch::async, [&triangles, &edges] { return MatchMeshEdges(triangles, edges); });
   }
   out.shape = std::make_unique<btBvhTriangleMeshShape>(&triangles, false);
-  matched = beside.valid() ? beside.get() : MatchMeshEdges(triangles, edges);
+  const bool matched = beside.valid() ? beside.get() : MatchMeshEdges(triangles, edges);
   if (matched) {
     out.shape->setTriangleInfoMap(&edges);
   } else {

@@ -12,7 +12,6 @@
 
 namespace engine {
 
-
 std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& p, const glm::vec3& scale) {
   Collider& c = *p.collider;
   p.triangles.reset();

@@ -344,13 +344,9 @@ unsigned GlRenderer::GetTexture(const Texture* texture) {
   if (!slot->id) glGenTextures(1, &slot->id);
   glBindTexture(GL_TEXTURE_2D, slot->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (texture->coverage()) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->width(), texture->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 texture->pixels().data());
-  } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture->pixels().data());
-  }
+  const bool coverage = texture->coverage();
+  glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, texture->width(), texture->height(), 0,
+               coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
   if (file) file->DropPixels();
   const GLint filter = texture->filterLinear ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
