@@ -37,6 +37,7 @@
 #include "game/flow/stage_factory.h"
 #include "game/flow/stage_view.h"
 #include "game/game_registry.h"
+#include "game/type_registration.h"
 #include "game/gui/gui_name.h"
 #include "game/rider/unicycle.h"
 #include "game/rider/wheel.h"
@@ -140,17 +141,8 @@ inline StraightRoad MakeStraightRoad(const glm::vec3& at, float length = 420.0f,
   return r;
 }
 
-inline void RegisterEverything() {
-  engine::RegisterContentTypes();
-  engine::RegisterAnimTypes();
-  engine::RegisterSplineTypes();
-  engine::RegisterRenderComponents();
-  engine::RegisterAudioComponents();
-  engine::RegisterPhysicsComponents();
-  Brim::Core::UI::RegisterScreenToolkitTypes();
-  engine::TypeRegistry::Register<Kestrel::InputManager>();
-  RegisterGameTypes();
-}
+// The game's own list: tests load content against exactly the types the game registers.
+inline void RegisterEverything() { skywheel::RegisterAllTypes(); }
 
 // Lays the stage systems into an engine; the base for world fixtures (with or without GL).
 template <class Base>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/type_registration.h"
+#include "game/type_registration.h"
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"

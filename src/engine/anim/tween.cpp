@@ -369,77 +369,38 @@ template <class T>
 TweenPtr Make(Transform& t, std::function<T()> get, std::function<void(const T&)> set, T to, float duration) {
   return Tweens::To<T>(std::move(get), std::move(set), to, duration, &t);
 }
+
+// One axis of the position (world or local), the other two left as they are at each step.
+TweenPtr MoveAxis(Transform& t, int axis, bool local, float to, float duration) {
+  return Make<float>(
+      t, [&t, axis, local] { return (local ? t.localPosition() : t.position())[axis]; },
+      [&t, axis, local](const float& v) {
+        glm::vec3 p = local ? t.localPosition() : t.position();
+        p[axis] = v;
+        if (local)
+          t.SetLocalPosition(p);
+        else
+          t.SetPosition(p);
+      },
+      to, duration);
+}
 }  // namespace
 
 TweenPtr Tweens::Move(Transform& t, const glm::vec3& to, float duration) {
   return Make<glm::vec3>(
       t, [&t] { return t.position(); }, [&t](const glm::vec3& v) { t.SetPosition(v); }, to, duration);
 }
-TweenPtr Tweens::MoveX(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.position().x; },
-      [&t](const float& v) {
-        glm::vec3 p = t.position();
-        p.x = v;
-        t.SetPosition(p);
-      },
-      to, duration);
-}
-TweenPtr Tweens::MoveY(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.position().y; },
-      [&t](const float& v) {
-        glm::vec3 p = t.position();
-        p.y = v;
-        t.SetPosition(p);
-      },
-      to, duration);
-}
-TweenPtr Tweens::MoveZ(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.position().z; },
-      [&t](const float& v) {
-        glm::vec3 p = t.position();
-        p.z = v;
-        t.SetPosition(p);
-      },
-      to, duration);
-}
+TweenPtr Tweens::MoveX(Transform& t, float to, float duration) { return MoveAxis(t, 0, false, to, duration); }
+TweenPtr Tweens::MoveY(Transform& t, float to, float duration) { return MoveAxis(t, 1, false, to, duration); }
+TweenPtr Tweens::MoveZ(Transform& t, float to, float duration) { return MoveAxis(t, 2, false, to, duration); }
 TweenPtr Tweens::MoveLocal(Transform& t, const glm::vec3& to, float duration) {
   return Make<glm::vec3>(
       t, [&t] { return t.localPosition(); }, [&t](const glm::vec3& v) { t.SetLocalPosition(v); }, to,
       duration);
 }
-TweenPtr Tweens::MoveLocalX(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.localPosition().x; },
-      [&t](const float& v) {
-        glm::vec3 p = t.localPosition();
-        p.x = v;
-        t.SetLocalPosition(p);
-      },
-      to, duration);
-}
-TweenPtr Tweens::MoveLocalY(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.localPosition().y; },
-      [&t](const float& v) {
-        glm::vec3 p = t.localPosition();
-        p.y = v;
-        t.SetLocalPosition(p);
-      },
-      to, duration);
-}
-TweenPtr Tweens::MoveLocalZ(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.localPosition().z; },
-      [&t](const float& v) {
-        glm::vec3 p = t.localPosition();
-        p.z = v;
-        t.SetLocalPosition(p);
-      },
-      to, duration);
-}
+TweenPtr Tweens::MoveLocalX(Transform& t, float to, float duration) { return MoveAxis(t, 0, true, to, duration); }
+TweenPtr Tweens::MoveLocalY(Transform& t, float to, float duration) { return MoveAxis(t, 1, true, to, duration); }
+TweenPtr Tweens::MoveLocalZ(Transform& t, float to, float duration) { return MoveAxis(t, 2, true, to, duration); }
 TweenPtr Tweens::Rotate(Transform& t, const glm::vec3& euler, float duration) {
   return Make<glm::quat>(
       t, [&t] { return t.rotation(); }, [&t](const glm::quat& q) { t.SetRotation(q); }, EulerDegrees(euler),

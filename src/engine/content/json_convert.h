@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/data_type.h"
+
 namespace engine {
 
 struct JsonConverter {
@@ -79,20 +81,7 @@ void JsonConverters::RegisterWithList(std::function<bool(const nlohmann::json&, 
   }
   Register<std::vector<T>>(
       [read](const nlohmann::json& j, std::vector<T>& out, std::string& error) {
-        if (!j.is_array()) {
-          error = "expected an array";
-          return false;
-        }
-        std::vector<T> list(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
-          std::string inner;
-          if (!read(j[i], list[i], inner)) {
-            error = "/" + std::to_string(i) + (!inner.empty() && inner.front() == '/' ? inner : ": " + inner);
-            return false;
-          }
-        }
-        out = std::move(list);
-        return true;
+        return ReadList<T>(j, out, read, error);
       },
       listWrite);
 }

@@ -2,7 +2,7 @@
 // Components live on scene objects. A Component has an enabled flag and the lifecycle callbacks;
 // a Behaviour adds the per-frame callbacks, routines and delayed calls by name.
 //
-// Lifecycle (DESIGN.md "One frame"): OnCreate when the object first becomes active in a scene,
+// Lifecycle (docs/ARCHITECTURE.md, "One frame"): OnCreate when the object first becomes active in a scene,
 // OnEnable / OnDisable whenever it becomes active-and-enabled or stops being so, OnStart before the
 // first frame it takes part in, OnDestroy once when it is destroyed.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// The engine instance: clock, scenes, scheduler, systems, and the frame loop of DESIGN.md.
+// The engine instance: clock, scenes, scheduler, systems, and the frame loop (docs/ARCHITECTURE.md, "One frame").
 //
 // One Engine is current at a time (tests make a fresh one per case). Subsystems such as physics,
 // rendering, audio and tweens plug in as Systems that are called at fixed points of the frame.
