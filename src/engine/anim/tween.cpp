@@ -398,9 +398,15 @@ TweenPtr Tweens::MoveLocal(Transform& t, const glm::vec3& to, float duration) {
       t, [&t] { return t.localPosition(); }, [&t](const glm::vec3& v) { t.SetLocalPosition(v); }, to,
       duration);
 }
-TweenPtr Tweens::MoveLocalX(Transform& t, float to, float duration) { return MoveAxis(t, 0, true, to, duration); }
-TweenPtr Tweens::MoveLocalY(Transform& t, float to, float duration) { return MoveAxis(t, 1, true, to, duration); }
-TweenPtr Tweens::MoveLocalZ(Transform& t, float to, float duration) { return MoveAxis(t, 2, true, to, duration); }
+TweenPtr Tweens::MoveLocalX(Transform& t, float to, float duration) {
+  return MoveAxis(t, 0, true, to, duration);
+}
+TweenPtr Tweens::MoveLocalY(Transform& t, float to, float duration) {
+  return MoveAxis(t, 1, true, to, duration);
+}
+TweenPtr Tweens::MoveLocalZ(Transform& t, float to, float duration) {
+  return MoveAxis(t, 2, true, to, duration);
+}
 TweenPtr Tweens::Rotate(Transform& t, const glm::vec3& euler, float duration) {
   return Make<glm::quat>(
       t, [&t] { return t.rotation(); }, [&t](const glm::quat& q) { t.SetRotation(q); }, EulerDegrees(euler),

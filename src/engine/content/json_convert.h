@@ -79,11 +79,9 @@ void JsonConverters::RegisterWithList(std::function<bool(const nlohmann::json&, 
       return out;
     };
   }
-  Register<std::vector<T>>(
-      [read](const nlohmann::json& j, std::vector<T>& out, std::string& error) {
-        return ReadList<T>(j, out, read, error);
-      },
-      listWrite);
+  Register<std::vector<T>>([read](const nlohmann::json& j, std::vector<T>& out,
+                                  std::string& error) { return ReadList<T>(j, out, read, error); },
+                           listWrite);
 }
 
 }  // namespace engine
