@@ -78,9 +78,6 @@ class Behaviour : public Component {
   Behaviour() = default;
   ~Behaviour() override;
 
-  // False for content that only builds something once its inputs change (a spline, a bent mesh)
-  // rather than game logic: pausing a stage leaves such components alone.
-  virtual bool isScript() const { return true; }
   virtual void OnStart() {}
   virtual void OnUpdate() {}
   virtual void OnLateUpdate() {}

@@ -57,7 +57,6 @@ class Spline : public Behaviour {
   // Raised after every rebuild.
   Event<>& rebuilt() { return rebuilt_; }
 
-  bool isScript() const override { return false; }
   void OnEnable() override;
 
  private:
