@@ -88,13 +88,25 @@ std::vector<DeckSpan> RoadBuild::RailSpans() const {
 
 std::vector<std::pair<double, double>> RoadBuild::RailStretches(double from, double to,
                                                                 double lateral) const {
+  // The railing's points every half unit from the stretch's start, each asked of the line once.
+  double start = from;
+  std::vector<glm::dvec3> grid;
+  auto point = [&](double d) {
+    const double k = (d - start) / 0.5;
+    const double whole = std::round(k);
+    if (std::abs(k - whole) > 1e-9 || whole < 0) return line.SurfacePoint(d, lateral, kRailLift);
+    const auto i = static_cast<std::size_t>(whole);
+    while (grid.size() <= i)
+      grid.push_back(line.SurfacePoint(start + 0.5 * static_cast<double>(grid.size()), lateral, kRailLift));
+    return grid[i];
+  };
   auto straight = [&](double d0, double d1) {
-    const glm::dvec3 p0 = line.SurfacePoint(d0, lateral, kRailLift);
-    const glm::dvec3 chord = line.SurfacePoint(d1, lateral, kRailLift) - p0;
+    const glm::dvec3 p0 = point(d0);
+    const glm::dvec3 chord = point(d1) - p0;
     const double len2 = glm::dot(chord, chord);
     const int n = std::max(2, static_cast<int>(std::ceil((d1 - d0) / 0.5)));
     for (int k = 1; k < n; ++k) {
-      const glm::dvec3 q = line.SurfacePoint(d0 + (d1 - d0) * k / n, lateral, kRailLift) - p0;
+      const glm::dvec3 q = point(d0 + (d1 - d0) * k / n) - p0;
       const double t = len2 > 0 ? std::clamp(glm::dot(q, chord) / len2, 0.0, 1.0) : 0.0;
       if (glm::length(q - chord * t) > kRailSag) return false;
     }
@@ -103,6 +115,8 @@ std::vector<std::pair<double, double>> RoadBuild::RailStretches(double from, dou
   std::vector<std::pair<double, double>> out;
   double d0 = from;
   while (to - d0 > 1e-6) {
+    start = d0;
+    grid.clear();
     double best = std::min(to, d0 + kRailBoxMin);
     double d1 = best;
     while (d1 < to - 1e-6) {

@@ -279,7 +279,10 @@ glm::dvec3 RoadLine::Right(double distance) const {
 }
 
 glm::dvec3 RoadLine::SurfacePoint(double distance, double lateral, double lift) const {
-  return At(distance).position + Right(distance) * lateral + glm::dvec3(0, lift, 0);
+  const LinePoint p = At(distance);
+  const glm::dvec3 r(p.tangent.z, 0.0, -p.tangent.x);
+  const glm::dvec3 right = glm::length(r) > 1e-9 ? glm::normalize(r) : glm::dvec3(1, 0, 0);
+  return p.position + right * lateral + glm::dvec3(0, lift, 0);
 }
 
 double RoadLine::DistanceAtZ(double z) const {
