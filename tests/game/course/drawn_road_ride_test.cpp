@@ -85,7 +85,8 @@ TEST_F(DrawnRoadRide, WheelRidesASampleOfDrawnRoads) {
       const RideFigures got = testing_support::RideWheel(engine(), o);
       std::printf("stage %4d %5.1f  height %.4f  up %.3f  enters %d exits %d  travelled %.1f\n", stage,
                   static_cast<double>(speed), static_cast<double>(got.heightError),
-                  static_cast<double>(got.upwardSpeed), got.enters, got.exits, static_cast<double>(got.travelled));
+                  static_cast<double>(got.upwardSpeed), got.enters, got.exits,
+                  static_cast<double>(got.travelled));
       for (const glm::vec3& at : got.exitsAt)
         std::printf("  exit at (%.1f, %.1f, %.1f)\n", static_cast<double>(at.x), static_cast<double>(at.y),
                     static_cast<double>(at.z));
