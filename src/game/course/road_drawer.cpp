@@ -74,14 +74,15 @@ RoadDifficulty DifficultyOf(int stage) {
   const double t = 1.0 - std::exp(-std::max(0, stage - kFirstDrawnStage) / 80.0);
   d.level = t;
   d.columns = 4 + static_cast<int>(std::lround(t));
-  d.sweep = 45 + 25 * t;
+  // Stage 9 about as hard as the designed roads before it, the ceiling well beyond them.
+  d.sweep = 52 + 18 * t;
   d.sideReach = 95;
   d.minCornerRadius = 14 - 4 * t;
-  d.obstacles = 2 + static_cast<int>(std::lround(7 * t));
+  d.obstacles = 3 + static_cast<int>(std::lround(6 * t));
   d.obstacleGap = 16 - 7 * t;
-  d.bridges = t < 0.2 ? 0 : t < 0.7 ? 1 : 2;
+  d.bridges = t < 0.15 ? 0 : t < 0.7 ? 1 : 2;
   d.openBends = 0.6 * t;
-  d.climb = 2 + 3 * t;
+  d.climb = 2.5 + 3 * t;
   d.maxGrade = 0.04 + 0.06 * t;
   d.plaza = t >= 0.3;
   return d;
