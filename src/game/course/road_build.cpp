@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
+#include <glm/gtc/constants.hpp>
 
 #include "game/course/cube_move.h"
 
@@ -158,7 +158,7 @@ std::optional<RoadBuild> BuildRoad(const RoadDesign& design, const std::string& 
     const double d0 = c.Resolve(run.at);
     for (int k = 0; k < run.count; ++k) {
       const double d = d0 + k * run.spacing;
-      const double wave = std::sin(std::numbers::pi * k / std::max(run.count - 1, 1));
+      const double wave = std::sin(glm::pi<double>() * k / std::max(run.count - 1, 1));
       double lateral = run.lateral, lift = kCoinLift;
       if (run.pattern == CoinPattern::Arc) lateral = run.amplitude * wave;
       // An arc up and over (read as a little jump line), taken at any height.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <glm/gtc/constants.hpp>
 #include <numeric>
 #include <sstream>
 
@@ -10,7 +10,7 @@ namespace course {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPi = glm::pi<double>();
 
 struct Corner {
   double tangentLength = 0, radius = 0;

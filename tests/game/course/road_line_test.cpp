@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
+#include <glm/gtc/constants.hpp>
 #include <string>
 #include <vector>
 
@@ -65,7 +65,7 @@ TEST(RoadLine, RoundsEachCornerWithTheWidestArcItsLegsAllow) {
   }
   constexpr double half = 3.0;
   const double turned =
-      std::abs(line->Heading(apex + half) - line->Heading(apex - half)) * std::numbers::pi / 180;
+      std::abs(line->Heading(apex + half) - line->Heading(apex - half)) * glm::pi<double>() / 180;
   EXPECT_NEAR(2 * half / turned, 50.0 / 0.75, 2.0);
   // The arc's apex lies r (1 / cos(theta / 2) - 1) inside the corner point: 66.7 x 0.25.
   EXPECT_NEAR(widest, 60.0 - 50.0 / 0.75 * 0.25, 0.1);
