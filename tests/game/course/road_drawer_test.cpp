@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,23 @@ TEST(RoadDrawer, TheSameStageAndSeedDrawTheSameRoad) {
 }
 
 TEST(RoadDrawer, EachRoadIsNamedFromItsNumber) {
-  const std::regex form("[A-Z][a-z]+ [A-Z][a-z]+ ([0-9]+)");
+  // Two capitalised words and the number: "Windy Ridge 42".
+  auto word = [](const std::string& w) {
+    if (w.size() < 2 || !std::isupper(static_cast<unsigned char>(w[0]))) return false;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      if (!std::islower(static_cast<unsigned char>(w[i]))) return false;
+    }
+    return true;
+  };
   for (int stage : {9, 42, 500, 1000}) {
     SCOPED_TRACE(stage);
-    std::smatch m;
     const std::string title = course::RoadTitle(stage);
-    ASSERT_TRUE(std::regex_match(title, m, form)) << title;
-    EXPECT_EQ(m[1], std::to_string(stage));
+    std::istringstream in(title);
+    std::string first, second, number, rest;
+    in >> first >> second >> number >> rest;
+    EXPECT_TRUE(word(first) && word(second)) << title;
+    EXPECT_EQ(number, std::to_string(stage));
+    EXPECT_TRUE(rest.empty()) << title;
     EXPECT_EQ(course::DrawRoadDesign(stage, 7).title, title);
   }
   EXPECT_EQ(course::DrawnRoadName(42), "Road0042");
