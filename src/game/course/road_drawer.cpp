@@ -125,7 +125,9 @@ RoadDesign DrawRoadDesign(int stage, std::uint32_t seed) {
   std::vector<Column> columns(static_cast<std::size_t>(middle));
   const int plazaAt = diff.plaza && middle >= 3 && draw.Chance(0.4) ? draw.Whole(0, middle - 1) : -1;
   // Two columns stay free for the obstacles (one on a short road).
-  int bridges = std::max(0, std::min(diff.bridges, middle - (middle >= 3 ? 2 : 1) - (plazaAt >= 0 ? 1 : 0)));
+  int bridges = diff.bridges;
+  // Bridges on straights leave two of them free for the obstacles (one on a short road).
+  const int columnBridges = std::max(0, middle - (middle >= 3 ? 2 : 1) - (plazaAt >= 0 ? 1 : 0));
   std::vector<double> lengths;
   for (int i = 0; i < middle; ++i) {
     Column& c = columns[static_cast<std::size_t>(i)];
@@ -202,7 +204,41 @@ RoadDesign DrawRoadDesign(int stage, std::uint32_t seed) {
   }
   d.waypoints = waypoints(1.0);
 
+  // The traverses' straight parts, clear of the corners at their ends.
+  std::vector<Stretch> legs;
+  {
+    glm::dvec2 prev(0, startLength);
+    double prevRoom = 0.2 * startLength;
+    for (std::size_t i = 0; i <= columns.size(); ++i) {
+      const bool last = i == columns.size();
+      const glm::dvec2 next = last ? glm::dvec2(0, finishFrom) : glm::dvec2(columns[i].x, columns[i].a);
+      const double nextRoom = last ? 0.2 * finishLength : 0.25 * columns[i].length();
+      Stretch s{prev, next};
+      const double len = s.length();
+      const double cut0 = std::min(prevRoom, 0.5 * len) + 2, cut1 = std::min(nextRoom, 0.5 * len) + 2;
+      if (len - cut0 - cut1 > 10)
+        legs.push_back({s.At(cut0), s.At(len - cut1)});
+      else
+        legs.push_back({s.At(len / 2), s.At(len / 2)});
+      if (!last) {
+        prev = glm::dvec2(columns[i].x, columns[i].b);
+        prevRoom = 0.25 * columns[i].length();
+      }
+    }
+  }
+
   // --- what stands on the columns ---
+  // A bridge on a traverse between two columns first (the straights stay free for obstacles),
+  // then on a straight.
+  std::vector<std::pair<double, double>> traverseBridges;
+  for (std::size_t i = 1; i + 1 < legs.size() && bridges > 0; ++i) {
+    if (legs[i].length() >= 26 && draw.Chance(0.7)) {
+      traverseBridges.emplace_back(legs[i].from.y + 1, legs[i].to.y - 1);
+      --bridges;
+      break;
+    }
+  }
+  bridges = std::min(bridges, columnBridges);
   for (Column& c : columns) {
     if (c.use == Column::Use::Free && bridges > 0 && c.clearTo() - c.clearFrom() >= 22 && draw.Chance(0.7)) {
       c.use = Column::Use::Bridge;
@@ -253,11 +289,24 @@ RoadDesign DrawRoadDesign(int stage, std::uint32_t seed) {
     d.obstacles.push_back({kind, AtZ(at), std::round(draw.Between(0, 2) * 10) / 10, 0.0});
 
   // --- the deck: narrow bridges and the plaza's wide deck, normal between ---
+  struct Special {
+    double from, to;  // local z
+    DeckKind kind;
+  };
+  std::vector<Special> specials;
+  for (const auto& [from, to] : traverseBridges) specials.push_back({from, to, DeckKind::Narrow});
   for (const Column& c : columns) {
-    if (c.use == Column::Use::Bridge || c.use == Column::Use::Plaza) {
-      d.pieces.push_back({AtZ(c.clearFrom()), DeckKind::Normal});
-      d.pieces.push_back({AtZ(c.clearTo()), c.use == Column::Use::Plaza ? DeckKind::Wide : DeckKind::Narrow});
-    }
+    if (c.use == Column::Use::Bridge || c.use == Column::Use::Plaza)
+      specials.push_back(
+          {c.clearFrom(), c.clearTo(), c.use == Column::Use::Plaza ? DeckKind::Wide : DeckKind::Narrow});
+  }
+  std::sort(specials.begin(), specials.end(),
+            [](const Special& a, const Special& b) { return a.from < b.from; });
+  for (const Special& sp : specials) {
+    d.pieces.push_back({AtZ(sp.from), DeckKind::Normal});
+    d.pieces.push_back({AtZ(sp.to), sp.kind});
+  }
+  for (const Column& c : columns) {
     if (c.use == Column::Use::Plaza) {
       const int count = std::min(3, 1 + static_cast<int>((c.clearTo() - c.clearFrom() - 8) / 9));
       d.blocks.push_back({AtZ(c.clearFrom() + 3), count, 9.0});
@@ -265,27 +314,6 @@ RoadDesign DrawRoadDesign(int stage, std::uint32_t seed) {
   }
 
   // --- heights: climbs on the traverses and on free straights, bends level ---
-  std::vector<Stretch> legs;
-  {
-    glm::dvec2 prev(0, startLength);
-    double prevRoom = 0.2 * startLength;
-    for (std::size_t i = 0; i <= columns.size(); ++i) {
-      const bool last = i == columns.size();
-      const glm::dvec2 next = last ? glm::dvec2(0, finishFrom) : glm::dvec2(columns[i].x, columns[i].a);
-      const double nextRoom = last ? 0.2 * finishLength : 0.25 * columns[i].length();
-      Stretch s{prev, next};
-      const double len = s.length();
-      const double cut0 = std::min(prevRoom, 0.5 * len) + 2, cut1 = std::min(nextRoom, 0.5 * len) + 2;
-      if (len - cut0 - cut1 > 10)
-        legs.push_back({s.At(cut0), s.At(len - cut1)});
-      else
-        legs.push_back({s.At(len / 2), s.At(len / 2)});
-      if (!last) {
-        prev = glm::dvec2(columns[i].x, columns[i].b);
-        prevRoom = 0.25 * columns[i].length();
-      }
-    }
-  }
   double level = 0;
   std::size_t waypoint = 2;  // the first column's start
   auto climbOn = [&](const Stretch& s) {
@@ -360,7 +388,7 @@ RoadDesign DrawRoadDesign(int stage, std::uint32_t seed) {
                            AtZ(columns[i].a + 0.25 * columns[i].length() + 18)});
   }
 
-  int bridgesLaid = 0;
+  int bridgesLaid = static_cast<int>(traverseBridges.size());
   for (const Column& c : columns) bridgesLaid += c.use == Column::Use::Bridge ? 1 : 0;
   d.character =
       "drawn: " + std::to_string(middle + 2) + " straights, " + std::to_string(d.obstacles.size()) +
