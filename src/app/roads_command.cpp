@@ -54,6 +54,7 @@ int Draw(int from, int to, const std::string& folder) {
   engine::Log::SetStderrEnabled(false);
   int failed = 0, redrawn = 0;
   course::BendFigures worst;
+  double tightest = 1e9;
   std::printf("%s\n", course::RoadTableHeader().c_str());
   for (int stage = from; stage <= to; ++stage) {
     const auto road = course::LayDrawnRoad(stage);
@@ -71,6 +72,7 @@ int Draw(int from, int to, const std::string& folder) {
       const course::BendFigures f = built->line.Figures();
       worst.gradeTimesCurvature = std::max(worst.gradeTimesCurvature, f.gradeTimesCurvature);
       worst.brow = std::max(worst.brow, f.brow);
+      tightest = std::min(tightest, built->line.minRadius());
     }
     if (built && !folder.empty()) {
       std::error_code ec;
@@ -83,8 +85,8 @@ int Draw(int from, int to, const std::string& folder) {
   engine::Log::SetStderrEnabled(true);
   std::printf(
       "drawn %d roads, %d drawn again after a refusal, %d without a road; worst grade x curvature %.5f, "
-      "brow %.4f\n",
-      to - from + 1, redrawn, failed, worst.gradeTimesCurvature, worst.brow);
+      "brow %.4f, tightest corner radius %.1f\n",
+      to - from + 1, redrawn, failed, worst.gradeTimesCurvature, worst.brow, tightest);
   return failed ? 1 : 0;
 }
 
