@@ -18,6 +18,11 @@ namespace {
 // A shape resting on another sits within a hair of it, on either side; contact callbacks count
 // that as touching so a wheel at rest does not flicker in and out.
 constexpr float kTouching = 1.0e-3f;
+// A pair already in touch stays so until its gap opens past this: under a light load (a wheel
+// rolling over a brow below its lift-off speed) the solver lets a resting contact rise a hair off
+// the surface and settle back, which is no lift-off; a real one opens the gap past it in a step
+// or two.
+constexpr float kStillTouching = 1.0e-2f;
 
 bool IsMeshTriangle(const btCollisionObjectWrapper* w) {
   return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
@@ -191,12 +196,13 @@ void ReportContacts(PhysicsWorld::Impl& impl) {
     // the child each point belongs to, so each collider gets its own contact.
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      if (pt.getDistance() > kTouching) continue;
+      if (pt.getDistance() > kStillTouching) continue;
       Collider* a = ColliderAt(m->getBody0(), pt.m_index0);
       Collider* b = ColliderAt(m->getBody1(), pt.m_index1);
       if (!a || !b || a == b) continue;
       const auto ida = a->instanceId(), idb = b->instanceId();
       const PhysicsWorld::Impl::PairKey key{std::min(ida, idb), std::max(ida, idb)};
+      if (pt.getDistance() > kTouching && !impl.contacts.count(key)) continue;
       auto found = now.find(key);
       if (found != now.end() && found->second.separation <= pt.getDistance()) continue;  // keep the deepest
       ContactRecord r;
