@@ -27,7 +27,10 @@ void Spline::Rebuild() {
   rebuilt_.Raise();
 }
 
-void Spline::Segment(int i, glm::vec3 p[4]) const {
+namespace {
+
+// The Bezier control points of segment `i` of the curve through `nodes`.
+void CurveSegment(const std::vector<SplineNode>& nodes, int i, glm::vec3 p[4]) {
   const int n = static_cast<int>(nodes.size());
   auto node = [&](int k) -> const SplineNode& {
     return nodes[static_cast<std::size_t>(std::clamp(k, 0, n - 1))];
@@ -44,7 +47,11 @@ void Spline::Segment(int i, glm::vec3 p[4]) const {
   p[2] = 2.0f * p[3] - out(i + 1);
 }
 
-SplineSample Spline::Make(float percent) const {
+}  // namespace
+
+void Spline::Segment(int i, glm::vec3 p[4]) const { CurveSegment(nodes, i, p); }
+
+SplineSample EvaluateCurve(const std::vector<SplineNode>& nodes, float percent) {
   SplineSample s;
   s.percent = std::clamp(percent, 0.0f, 1.0f);
   if (nodes.empty()) return s;
@@ -54,12 +61,12 @@ SplineSample Spline::Make(float percent) const {
     s.rotation = LookRotation(s.tangent, s.up);
     return s;
   }
-  const int segs = segmentCount();
+  const int segs = static_cast<int>(nodes.size()) - 1;
   const float f = s.percent * static_cast<float>(segs);
   const int i = std::min(static_cast<int>(f), segs - 1);
   const float t = f - static_cast<float>(i);
   glm::vec3 p[4];
-  Segment(i, p);
+  CurveSegment(nodes, i, p);
   const float u = 1 - t;
   s.position = u * u * u * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t * t * t * p[3];
   glm::vec3 d = 3 * u * u * (p[1] - p[0]) + 6 * u * t * (p[2] - p[1]) + 3 * t * t * (p[3] - p[2]);
@@ -77,6 +84,8 @@ SplineSample Spline::Make(float percent) const {
   s.rotation = LookRotation(s.tangent, s.up);
   return s;
 }
+
+SplineSample Spline::Make(float percent) const { return EvaluateCurve(nodes, percent); }
 
 void Spline::PointAndDerivatives(float percent, glm::vec3& point, glm::vec3& first, glm::vec3& second) const {
   const int segs = segmentCount();

@@ -31,6 +31,10 @@ struct SplineSample {
   glm::quat rotation{1, 0, 0, 0};  // forward along the tangent, up towards `up`
 };
 
+// The curve through `nodes` at `percent` (position, tangent, up; no distance), as a Spline with
+// those nodes evaluates it: what a copy of the nodes needs to follow the spline exactly.
+SplineSample EvaluateCurve(const std::vector<SplineNode>& nodes, float percent);
+
 class Spline : public Behaviour {
  public:
   static void Describe(TypeBuilder& t);
