@@ -18,8 +18,10 @@ struct SurfacePoint {
 class ExactSurface {
  public:
   virtual ~ExactSurface() = default;
-  // The surface nearest `p` (in the mesh's space), when it lies within `reach` of it.
-  virtual bool Nearest(const glm::vec3& p, float reach, SurfacePoint& out) const = 0;
+  // The surface nearest `p` (in the mesh's space), when it lies within `reach` of it. `hint`, when
+  // given, is where the last search for a point moving near this one ended: the search starts
+  // there and leaves it where this one ended (start it at -1).
+  virtual bool Nearest(const glm::vec3& p, float reach, SurfacePoint& out, int* hint = nullptr) const = 0;
   // The same surface seen from a space `toMesh` maps it into; null unless that is a rigid move.
   virtual std::shared_ptr<const ExactSurface> Placed(const glm::mat4& toMesh) const = 0;
 };

@@ -64,7 +64,8 @@ class SurfaceAlgorithm final : public btCollisionAlgorithm {
     for (int i = 0; i < count; ++i) {
       const btVector3 local = roadAt.invXform(centres[i]);
       SurfacePoint hit;
-      if (!surface->Nearest({local.x(), local.y(), local.z()}, radius + reachBeyond, hit)) continue;
+      if (!surface->Nearest({local.x(), local.y(), local.z()}, radius + reachBeyond, hit, &hints_[i]))
+        continue;
       const btScalar depth = hit.distance - radius;
       if (depth > reachBeyond) continue;
       const btVector3 normal = roadAt.getBasis() * btVector3(hit.normal.x, hit.normal.y, hit.normal.z);
@@ -90,6 +91,7 @@ class SurfaceAlgorithm final : public btCollisionAlgorithm {
 
  private:
   btPersistentManifold* manifold_ = nullptr;
+  int hints_[2] = {-1, -1};  // where each sphere's last search on the surface ended
 };
 
 // Picks the surface algorithm when the mesh side has a surface, else the one it replaces.

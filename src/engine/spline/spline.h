@@ -35,6 +35,16 @@ struct SplineSample {
 // those nodes evaluates it: what a copy of the nodes needs to follow the spline exactly.
 SplineSample EvaluateCurve(const std::vector<SplineNode>& nodes, float percent);
 
+// The frame EvaluateCurve gives (position, right, up), with how fast each changes per unit of
+// percent: what a surface swept along the curve needs to be followed exactly.
+struct CurveFrame {
+  glm::vec3 position{0.0f};
+  glm::vec3 right{1, 0, 0};
+  glm::vec3 up{0, 1, 0};
+  glm::vec3 dPosition{0.0f}, dRight{0.0f}, dUp{0.0f};
+};
+CurveFrame EvaluateCurveFrame(const std::vector<SplineNode>& nodes, float percent);
+
 class Spline : public Behaviour {
  public:
   static void Describe(TypeBuilder& t);

@@ -26,14 +26,12 @@ class SweptSurface final : public ExactSurface {
   SweptSurface(std::vector<SplineNode> nodes, std::vector<glm::vec2> profile, std::vector<Section> sections,
                const glm::mat4& toMesh = glm::mat4(1.0f));
 
-  bool Nearest(const glm::vec3& p, float reach, SurfacePoint& out) const override;
+  bool Nearest(const glm::vec3& p, float reach, SurfacePoint& out, int* hint = nullptr) const override;
   std::shared_ptr<const ExactSurface> Placed(const glm::mat4& toMesh) const override;
 
  private:
-  struct Frame {
-    glm::vec3 position, right, up;
-  };
-  Frame FrameAt(float percent) const;
+  // How far `q` is (squared) from section k's profile line.
+  float SectionDistance2(std::size_t k, const glm::vec3& q) const;
   // The profile point nearest (x, y) in a section's plane, and the profile edge it lies on.
   glm::vec2 NearestOnProfile(const glm::vec2& q, int& edge) const;
 

@@ -94,7 +94,7 @@ TEST_F(SweptSurfaceTest, NearestPointOfAClimbingHairpinIsTheSweepsOwn) {
   }
 }
 
-TEST_F(SweptSurfaceTest, EndsPushAlongTheDeckNormalSidesFromTheirEdge) {
+TEST_F(SweptSurfaceTest, TheDeckHoldsWhatIsOverItAndPushesFromItsSides) {
   const std::vector<SplineNode> straight = {{{0, 0, 0}, {0, 0, 3}, {0, 1, 0}},
                                             {{0, 0, 10}, {0, 0, 13}, {0, 1, 0}}};
   const engine::ExactSurface& surface = *Deck(straight).mesh()->surface;
@@ -105,17 +105,16 @@ TEST_F(SweptSurfaceTest, EndsPushAlongTheDeckNormalSidesFromTheirEdge) {
     glm::vec3 point, normal;
     float distance;
   };
-  const float pastEnd = std::sqrt(0.3f * 0.3f + 0.6f * 0.6f);
   const std::vector<Case> cases = {
       {"on the deck", {1, 0.5f, 5}, true, {1, 0, 5}, {0, 1, 0}, 0.5f},
       {"just under it", {1, -0.2f, 5}, true, {1, 0, 5}, {0, 1, 0}, -0.2f},
-      // Past an end the edge is nearest, but it pushes straight up: the next piece goes on there.
-      {"past the far end", {0, 0.6f, 10.3f}, true, {0, 0, 10}, {0, 1, 0}, pastEnd},
-      {"before the start", {0, 0.6f, -0.3f}, true, {0, 0, 0}, {0, 1, 0}, pastEnd},
+      {"over its end", {1, 0.5f, 10}, true, {1, 0, 10}, {0, 1, 0}, 0.5f},
+      // Past an end the next piece holds the wheel, not this one's edge.
+      {"past the far end", {0, 0.6f, 10.3f}, false, {}, {}, 0},
+      {"before the start", {0, 0.6f, -0.3f}, false, {}, {}, 0},
       // Beside the deck its side edge is nearest, and pushes away from it.
       {"beside it", {5, 0.5f, 5}, true, {4, 0, 5}, glm::normalize(glm::vec3(1, 0.5f, 0)), std::sqrt(1.25f)},
       {"out of reach above", {0, 2.5f, 5}, false, {}, {}, 0},
-      {"out of reach past the end", {0, 0.2f, 12.5f}, false, {}, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
