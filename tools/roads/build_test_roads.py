@@ -11,6 +11,8 @@ splines joined at a small heading and grade kink.
 A wheel leaves the road where the road falls away faster than gravity pulls it down: where
 v^2 x the convex curvature of the wheel centre's path (normal to the road) reaches g x the normal's
 upward part. The lowest such speed of each road, from its own curve, is printed for the ride test.
+The joints of a road's splines are creases besides: a convex one of grade kink k throws a wheel at
+speed v up at about v x k, a hop of (v x k)^2 / 2g, also printed (at the speed cap, 35).
 """
 import copy
 import json
@@ -25,6 +27,7 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "test
                    "test_roads")
 GRAVITY = 9.81
 WHEEL_RADIUS = 0.67  # the rider's wheel
+TOP_SPEED = 35.0     # the horizontal speed cap
 
 
 class PathCurve(br.Curve):
@@ -303,17 +306,20 @@ def roads():
 def main():
     check_only = "--check" in sys.argv
     failed = False
-    print("| road | title | length | tightest radius | lift-off from (units/s) | at |")
-    print("|---|---|---|---|---|---|")
+    print("| road | title | length | tightest radius | lift-off from (units/s) | at | hop at a joint at 35 |")
+    print("|---|---|---|---|---|---|---|")
     for r in roads():
         r.verify()
         for e in r.errors:
             print("%s: %s" % (r.name, e), file=sys.stderr)
             failed = True
         speed, at = r.curve.liftoff()
-        print("| %s | %s | %.0f | %.0f | %s | %.0f |" % (
+        # A joint whose later spline leaves lower than the earlier arrives: convex.
+        hops = [(TOP_SPEED * -grade) ** 2 / (2 * GRAVITY) for _, grade in r.kinks if grade < 0]
+        print("| %s | %s | %.0f | %.0f | %s | %.0f | %s |" % (
             r.name, r.title, r.curve.length, r.curve.min_radius if r.curve.min_radius < 1e8 else float("inf"),
-            "%.1f" % speed if speed is not None else "never", at))
+            "%.1f" % speed if speed is not None else "never", at,
+            ", ".join("%.4f" % h for h in hops) if hops else "-"))
         if not check_only:
             os.makedirs(OUT, exist_ok=True)
             with open(os.path.join(OUT, r.name + ".json"), "w") as f:
