@@ -29,8 +29,11 @@ using testing_support::RideOptions;
 
 constexpr float kFrameRate = 60.0f;
 constexpr float kWheelRadius = 0.67f;
-// How far the wheel may stray from resting on the true surface, beyond what it strays on a box.
+// How far the wheel may stray from resting on the true surface, beyond what it strays on a box;
+// and at most: a resting wheel sinks 0.004 into what holds it (the solver's give), about 0.01 in
+// the bottom of a dip taken at speed (under two and a half times its weight).
 constexpr float kHeightError = 0.01f;
+constexpr float kMostHeightError = 0.015f;
 
 // A piece of ridden surface as the designer drew it: its spline, the part it covers, its deck.
 struct Piece {
@@ -188,6 +191,12 @@ class TestRoadRide : public CourseWorld {
     ride.speed = speed;
     ride.start = {0, 0, 5};
     ride.drop = drop;
+    // Measured as the roads are: against the box's true top.
+    ride.surface = [](const glm::vec3& p, glm::vec3& point, glm::vec3& normal) {
+      point = {p.x, 0, p.z};
+      normal = {0, 1, 0};
+      return true;
+    };
     return testing_support::RideWheel(engine(), ride);
   }
 
@@ -215,6 +224,9 @@ TEST_F(TestRoadRide, WheelKeepsToTheTrueSurfaceOfEveryTestRoad) {
                   t.name, static_cast<double>(speed), staysDown ? "down" : "may fly",
                   static_cast<double>(got.heightError), static_cast<double>(got.upwardSpeed),
                   static_cast<double>(got.landingKick), got.enters, got.exits, static_cast<double>(got.travelled));
+      if (got.heightError > 0.008f)
+        std::printf("  worst height at %.1f %.1f %.1f\n", static_cast<double>(got.worstAt.x),
+                    static_cast<double>(got.worstAt.y), static_cast<double>(got.worstAt.z));
       for (std::size_t k = 0; k < got.exitsAt.size() && k < 4; ++k)
         std::printf("  exit at %.1f %.1f %.1f\n", static_cast<double>(got.exitsAt[k].x),
                     static_cast<double>(got.exitsAt[k].y), static_cast<double>(got.exitsAt[k].z));
@@ -228,7 +240,7 @@ TEST_F(TestRoadRide, WheelKeepsToTheTrueSurfaceOfEveryTestRoad) {
       if (staysDown) {
         EXPECT_EQ(got.enters, 1);
         EXPECT_EQ(got.exits, 0);
-        EXPECT_LE(got.heightError, flat.heightError + kHeightError);
+        EXPECT_LE(got.heightError, std::min(flat.heightError + kHeightError, kMostHeightError));
         EXPECT_LE(got.upwardSpeed, flat.upwardSpeed + 0.25f);
       }
     }
@@ -255,7 +267,7 @@ TEST_F(TestRoadRide, CapsuleKeepsToTheTrueSurfaceOfTheStraightTestRoads) {
       if (speed >= 0.95f * t.liftOff) continue;
       EXPECT_EQ(got.enters, 1);
       EXPECT_EQ(got.exits, 0);
-      EXPECT_LE(got.heightError, flat.heightError + kHeightError);
+      EXPECT_LE(got.heightError, std::min(flat.heightError + kHeightError, kMostHeightError));
     }
   }
 }
