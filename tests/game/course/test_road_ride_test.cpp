@@ -45,7 +45,7 @@ struct Piece {
 // The nearest point of the true surface of `pieces` to world point `p`, and the normal there
 // (from the surface towards `p`: across an edge or a crease it turns as the closest point does).
 bool NearestSurface(const std::vector<Piece>& pieces, const glm::vec3& p, glm::vec3& point, glm::vec3& normal,
-                    glm::vec3* tangent = nullptr) {
+                    glm::vec3* tangent = nullptr, const Piece** on = nullptr, float* along = nullptr) {
   float best = 1e30f;
   for (const Piece& piece : pieces) {
     const engine::Spline& s = *piece.spline;
@@ -63,17 +63,40 @@ bool NearestSurface(const std::vector<Piece>& pieces, const glm::vec3& p, glm::v
     normal = distance > 1e-5f ? glm::normalize(s.transform().TransformDirection(local - onSurface))
                               : s.transform().TransformDirection(at.up);
     if (tangent) *tangent = s.transform().TransformDirection(at.tangent);
+    if (on) *on = &piece;
+    if (along) *along = d;
   }
   return best < 1e30f;
+}
+
+// The sharpest convex bend of a wheel's path (its centre `radius` above the centre line) over the
+// few units of road before `at`, where a wheel that left the road there was thrown.
+float ConvexBendBefore(const std::vector<Piece>& pieces, const glm::vec3& at, float radius) {
+  glm::vec3 point, normal;
+  const Piece* piece = nullptr;
+  float along = 0;
+  if (!NearestSurface(pieces, at, point, normal, nullptr, &piece, &along)) return 0;
+  const engine::Spline& s = *piece->spline;
+  constexpr float kStep = 0.5f;
+  float sharpest = 0;
+  for (float d = along - 4.0f; d <= along + 1.0f; d += 0.25f) {
+    const engine::SplineSample mid = s.EvaluateAtDistance(d);
+    const glm::vec3 bend = (s.EvaluateAtDistance(d - kStep).position - 2.0f * mid.position +
+                            s.EvaluateAtDistance(d + kStep).position) /
+                           (kStep * kStep);
+    const float convex = -glm::dot(bend, mid.up);
+    if (convex > 0) sharpest = std::max(sharpest, convex / (1 + radius * convex));
+  }
+  return sharpest;
 }
 
 // Each test road with the lowest speed at which a wheel leaves it (printed by the builder).
 struct TestRoad {
   const char* name;
   float liftOff;
-  // Within what a designer may draw. TestRoad02 climbs at 0.36 in bends of radius 5: a wheel
-  // flung off its brow lands on a slope whose normal swings round faster than a frame's steering
-  // follows, so its landing is not measured.
+  // Within what a designer may draw. TestRoad02 climbs at 0.36 in bends of radius 5: at speed the
+  // slope's normal swings round under the wheel faster than a frame's steering follows, so where it
+  // leaves the road above its lift-off speed, and how it lands, are not measured.
   bool legal = true;
 };
 const std::vector<TestRoad> kTestRoads = {
@@ -231,6 +254,12 @@ TEST_F(TestRoadRide, WheelKeepsToTheTrueSurfaceOfEveryTestRoad) {
         std::printf("  exit at %.1f %.1f %.1f\n", static_cast<double>(got.exitsAt[k].x),
                     static_cast<double>(got.exitsAt[k].y), static_cast<double>(got.exitsAt[k].z));
       EXPECT_FALSE(got.lostRoad);
+      // Thrown off only where the road falls away faster than gravity pulls: v^2 x bend >= g (a
+      // little less allowed: the bend is measured along the centre line, the wheel rides beside it).
+      for (const glm::vec3& at : t.legal ? got.exitsAt : std::vector<glm::vec3>{}) {
+        EXPECT_GE(speed * speed * ConvexBendBefore(pieces, at, kWheelRadius), 0.8f * 9.81f)
+            << "left the road at " << at.x << ", " << at.y << ", " << at.z;
+      }
       if (got.exits > 0 && t.legal) {
         // Come down from a flight as high as this one, onto a box: no harder a rebound than that.
         const float height = std::max(1.0f, got.heightError);
