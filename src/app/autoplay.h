@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/road_route.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "game/course/coin_view.h"
@@ -63,6 +64,8 @@ class AutoplayBot {
   void FinishStage(bool won, const std::string& failure);
   void CountCoins();
   RoadLevel* CurrentRoad(const glm::vec3& at) const;
+  // The laid roads as one line, rebuilt when a road is laid or dropped.
+  const RoadRoute& Route() const;
 
   int stages_;
   Phase phase_ = Phase::WaitMenu;
@@ -82,6 +85,7 @@ class AutoplayBot {
   engine::Ref<RoadLevel> wonRoad_;
   std::vector<engine::Ref<CoinView>> counted_;
   std::vector<StageResult> results_;
+  mutable RoadRoute route_;
   bool finished_ = false, failed_ = false;
 };
 
