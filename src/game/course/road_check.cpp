@@ -995,6 +995,21 @@ void CheckRoads(std::vector<std::string>& faults) {
     if (proto && !proto->GetComponentInChildren<BackgroundController>(true))
       faults.push_back(std::string(kStageTemplate) +
                        ".json: /: the stage has no BackgroundController (no scenery)");
+    // The road rules are measured against the wheel the rider rides.
+    const auto stage = engine::Resources::LoadJson(kStageTemplate);
+    if (proto && stage) {
+      JsonPaths paths(*proto, *stage);
+      for (const Wheel* w : proto->GetComponentsInChildren<Wheel>(true)) {
+        float radius = w->radius;
+        for (const auto* c : w->sceneObject().GetComponents<engine::SphereCollider>())
+          if (!c->isTrigger && std::abs(c->radius - Wheel::RADIUS) > std::abs(radius - Wheel::RADIUS))
+            radius = c->radius;
+        if (std::abs(radius - Wheel::RADIUS) > 1e-4f)
+          faults.push_back(std::string(kStageTemplate) + ".json: " + paths.Of(w->sceneObject()) +
+                           ": the rider's wheel has radius " + Num(radius) +
+                           "; the road rules are measured against a wheel of " + Num(Wheel::RADIUS));
+      }
+    }
   }
 }
 

@@ -146,6 +146,20 @@ TEST_F(RoadCheck, EachBrokenRuleIsReportedWithItsFileAndPath) {
       {"no roads", "Prefabs/Course/RoadController",
        [](json& c) { c["components"][0]["listRoadLevels"] = json::array(); }, "the road list is empty",
        "/components/0/listRoadLevels"},
+      {"a wheel smaller than the rules' wheel", "Prefabs/Game/Stage/StageView",
+       [](json& stage) {
+         std::function<void(json&)> shrink = [&](json& o) {
+           for (auto& c : o.value("components", json::array()))
+             if (c.value("type", "") == "Wheel")
+               for (auto& other : o["components"])
+                 if (other.value("type", "") == "SphereCollider") other["radius"] = 0.5;
+           if (o.contains("children"))
+             for (auto& child : o["children"]) shrink(child);
+         };
+         shrink(stage);
+       },
+       "the rider's wheel has radius 0.50; the road rules are measured against a wheel of 0.67",
+       "/children/6/children/0"},
       {"towers at spacing 0", "Prefabs/Course/BackgroundStage",
        [](json& s) { s["components"][0]["distance"] = 0; }, "tower spacing (distance) is 0",
        "/components/0/backgroundStage", "Prefabs/Course/BackgroundController"},
