@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <map>
@@ -217,14 +218,18 @@ struct Solid {
   const engine::Collider* collider = nullptr;
   std::string path;
   glm::mat4 toRoot{1.0f};
+  glm::mat4 fromRoot{1.0f};
+  float grow = 1.0f;  // the largest scale of the shape's axes
+
+  Solid(const engine::Collider* c, std::string at, const glm::mat4& m)
+      : collider(c), path(std::move(at)), toRoot(m), fromRoot(glm::inverse(m)) {
+    grow =
+        std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+  }
 
   // How far `p` lies outside the shape (0 inside).
   float Distance(const glm::vec3& p) const {
-    const glm::mat4 fromRoot = glm::inverse(toRoot);
     const glm::vec3 local = glm::vec3(fromRoot * glm::vec4(p, 1.0f));
-    const glm::vec3 scale(glm::length(glm::vec3(toRoot[0])), glm::length(glm::vec3(toRoot[1])),
-                          glm::length(glm::vec3(toRoot[2])));
-    const float grow = std::max({scale.x, scale.y, scale.z});
     const auto back = [&](const glm::vec3& q) { return glm::vec3(toRoot * glm::vec4(q, 1.0f)); };
     const auto box = [&](const glm::vec3& centre, const glm::vec3& half) {
       return glm::length(p - back(glm::clamp(local, centre - half, centre + half)));
@@ -741,7 +746,7 @@ class RoadChecker {
       for (const engine::Collider* c : o.GetComponents<engine::Collider>()) {
         if (c->isTrigger) continue;
         if (const auto* m = dynamic_cast<const engine::MeshCollider*>(c); m && !m->sharedMesh) continue;
-        solids_.push_back({c, paths_.Of(o), toRoot_ * o.transform().localToWorldMatrix()});
+        solids_.emplace_back(c, paths_.Of(o), toRoot_ * o.transform().localToWorldMatrix());
       }
     });
   }
