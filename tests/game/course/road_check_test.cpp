@@ -234,6 +234,24 @@ TEST_F(RoadCheck, EachSmallBrokenRoadGivesExactlyItsOneFault) {
              {Item("Prefabs/Course/Coin", "Coin", {-1.5f, 1.3f, 30}), Prop("Crate", {2, 1, 30}, {2, 2, 2})});
        },
        nullptr, ""},
+      {"a clean road that loops over itself high enough",
+       [] {
+         // Climbs on the straight before its loop, crosses over its own start 7 higher, comes down.
+         return RoadTemplate("Road", RoadLine()
+                                         .Straight(60)
+                                         .Ease(5, 0.22f)
+                                         .Straight(15)
+                                         .Ease(30, 0)
+                                         .Arc(50, 270)
+                                         .Straight(50)
+                                         .Ease(40, -0.22f)
+                                         .Straight(15)
+                                         .Ease(5, 0)
+                                         .Arc(50, 90)
+                                         .BackToAxis(200)
+                                         .Straight(30));
+       },
+       nullptr, ""},
       {"a zero-length spline",
        [&] {
          json r = twoSplines();
