@@ -3,7 +3,7 @@
 // laying a drawn stage (the template loaded and the road check run on it).
 #include <benchmark/benchmark.h>
 
-#include "app/type_registration.h"
+#include "game/type_registration.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/course/drawn_roads.h"

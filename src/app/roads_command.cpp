@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/commands.h"
-#include "app/type_registration.h"
+#include "game/type_registration.h"
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/json_read.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/type_registration.h"
+#include "game/type_registration.h"
 #include "engine/content/resources.h"
 #include "game/course/road_check.h"
 #include "support/road_fixture.h"
