@@ -86,11 +86,15 @@ TEST_F(ScreenLayout, TheWinBannerLeavesTheInGameBarClearAndTheBarSitsAtTheTop) {
     EXPECT_NEAR(ScreenRectOf(bar, "TopBar").max().y, static_cast<float>(s.height), 1.0f);
     const engine::UiRect banner = ScreenRectOf(win, "Banner");
     for (const char* part : {"TopBar/LevelPill", "TopBar/TrackShade", "TopBar/Progress",
-                             "TopBar/Progress/Goal", "TopBar/Progress/Marker"}) {
+                             "TopBar/Progress/Goal", "TopBar/Progress/Marker", "PauseButton"}) {
       const engine::UiRect r = ScreenRectOf(bar, part);
       EXPECT_FALSE(Overlap(banner, r)) << part << " " << Text(r) << " under the banner " << Text(banner);
       EXPECT_GE(r.min.x, 0.0f) << part;
       EXPECT_LE(r.max().x, static_cast<float>(s.width)) << part;
+      // The pause button is a target of its own: nothing else of the bar lies under it.
+      if (std::string(part) != "PauseButton") {
+        EXPECT_FALSE(Overlap(ScreenRectOf(bar, "PauseButton"), r)) << part << " under the pause button";
+      }
     }
     Restart();
   }
