@@ -47,12 +47,17 @@ const std::vector<FadesForCamera*>& FadesForCamera::all() { return Registry(); }
 void FadesForCamera::OnEnable() {
   Forget(this);
   Registry().push_back(this);
+  renderers_.clear();
+  for (auto* r : sceneObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+    renderers_.emplace_back(r);
 }
 
 void FadesForCamera::OnDisable() {
   Forget(this);
   // Back to whole, so a prop that leaves (a road destroyed, a pool reused) is never left faded.
-  for (auto* r : sceneObject().GetComponentsInChildren<engine::MeshRenderer>(true)) r->fade = 1.0f;
+  for (const auto& r : renderers_) {
+    if (r) r->fade = 1.0f;
+  }
 }
 
 FadesForCamera::~FadesForCamera() { Forget(this); }
@@ -72,28 +77,27 @@ bool CameraClearView::AcrossTheLine(const glm::vec3& eye, const glm::vec3& to, c
   return SegmentMeetsBox(eye, to, boundsMin - grow, boundsMax + grow);
 }
 
-float CameraClearView::ShareOfView(const engine::Camera& camera, const glm::vec3& boundsMin,
+float CameraClearView::ShareOfView(const glm::mat4& viewProjection, const glm::vec3& boundsMin,
                                    const glm::vec3& boundsMax) {
-  const float w = static_cast<float>(camera.pixelWidth()), h = static_cast<float>(camera.pixelHeight());
-  if (w <= 0 || h <= 0) return 0.0f;
-  glm::vec2 lo(1e30f), hi(-1e30f);
+  glm::vec2 lo(1.0f), hi(-1.0f);
   int behind = 0;
   for (int i = 0; i < 8; ++i) {
-    const glm::vec3 corner(i & 1 ? boundsMax.x : boundsMin.x, i & 2 ? boundsMax.y : boundsMin.y,
-                           i & 4 ? boundsMax.z : boundsMin.z);
-    const glm::vec3 p = camera.WorldToScreenPoint(corner);
-    if (p.z <= camera.nearClipPlane) {
+    const glm::vec4 corner(i & 1 ? boundsMax.x : boundsMin.x, i & 2 ? boundsMax.y : boundsMin.y,
+                           i & 4 ? boundsMax.z : boundsMin.z, 1.0f);
+    const glm::vec4 clip = viewProjection * corner;
+    if (clip.w <= 1e-4f) {
       ++behind;
       continue;
     }
-    lo = glm::min(lo, glm::vec2(p));
-    hi = glm::max(hi, glm::vec2(p));
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    lo = glm::min(lo, ndc);
+    hi = glm::max(hi, ndc);
   }
   if (behind == 8) return 0.0f;
   if (behind > 0) return 1.0f;  // it reaches past the lens: the camera is inside or under it
-  const glm::vec2 a = glm::clamp(lo, glm::vec2(0.0f), glm::vec2(w, h));
-  const glm::vec2 b = glm::clamp(hi, glm::vec2(0.0f), glm::vec2(w, h));
-  return std::max(0.0f, b.x - a.x) * std::max(0.0f, b.y - a.y) / (w * h);
+  const glm::vec2 a = glm::clamp(lo, glm::vec2(-1.0f), glm::vec2(1.0f));
+  const glm::vec2 b = glm::clamp(hi, glm::vec2(-1.0f), glm::vec2(1.0f));
+  return std::max(0.0f, b.x - a.x) * std::max(0.0f, b.y - a.y) / 4.0f;
 }
 
 void CameraClearView::OnLateUpdate() {
@@ -101,18 +105,23 @@ void CameraClearView::OnLateUpdate() {
   if (!target || !camera) return;
   const glm::vec3 eye = transform().position();
   const glm::vec3 to = target->position();
+  const glm::mat4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
+  // A box this many times its own size away fills too little of the picture to matter.
+  const float farFactor = 1.2f / std::sqrt(std::max(screenShare, 1e-4f));
   const float dt = engine::Time::unscaledDeltaTime();
   const float range = 1.0f - fadedAlpha;
   const float out = fadeSeconds > 0.0f ? range * dt / fadeSeconds : range;
   const float back = recoverSeconds > 0.0f ? range * dt / recoverSeconds : range;
   for (FadesForCamera* prop : FadesForCamera::all()) {
-    for (engine::MeshRenderer* r : prop->sceneObject().GetComponentsInChildren<engine::MeshRenderer>()) {
+    for (const engine::Ref<engine::MeshRenderer>& ref : prop->renderers()) {
+      engine::MeshRenderer* r = ref.get();
+      if (!r) continue;
       const engine::Bounds b = r->worldBounds();
-      if (AcrossTheLine(eye, to, b.min, b.max) || ShareOfView(*camera, b.min, b.max) > screenShare) {
-        r->fade = std::max(fadedAlpha, r->fade - out);
-      } else {
-        r->fade = std::min(1.0f, r->fade + back);
-      }
+      const float size = glm::length(b.max - b.min);
+      const bool near = glm::distance(b.center(), eye) < size * farFactor;
+      const bool inTheWay = AcrossTheLine(eye, to, b.min, b.max) ||
+                            (near && ShareOfView(viewProjection, b.min, b.max) > screenShare);
+      r->fade = inTheWay ? std::max(fadedAlpha, r->fade - out) : std::min(1.0f, r->fade + back);
     }
   }
 }

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace engine {
-class Camera;
-class MeshRenderer;
 class Transform;
 }  // namespace engine
 
@@ -21,10 +20,15 @@ class FadesForCamera : public engine::Behaviour {
  public:
   static void Describe(engine::TypeBuilder&) {}
   static const std::vector<FadesForCamera*>& all();
+  // The meshes under it, as they were when it was enabled.
+  const std::vector<engine::Ref<engine::MeshRenderer>>& renderers() const { return renderers_; }
 
   void OnEnable() override;
   void OnDisable() override;
   ~FadesForCamera() override;
+
+ private:
+  std::vector<engine::Ref<engine::MeshRenderer>> renderers_;
 };
 
 class CameraClearView : public engine::Behaviour {
@@ -43,8 +47,9 @@ class CameraClearView : public engine::Behaviour {
   // True when `bounds`, grown by the line's radius, meets the segment from `eye` to `target`.
   bool AcrossTheLine(const glm::vec3& eye, const glm::vec3& target, const glm::vec3& boundsMin,
                      const glm::vec3& boundsMax) const;
-  // The share of the camera's picture the box covers (1 when it reaches behind the lens).
-  static float ShareOfView(const engine::Camera& camera, const glm::vec3& boundsMin,
+  // The share of the picture the box covers through a camera's view-projection (1 when it
+  // reaches behind the lens).
+  static float ShareOfView(const glm::mat4& viewProjection, const glm::vec3& boundsMin,
                            const glm::vec3& boundsMax);
 
   // After the camera moved for the frame (its follow runs in the physics step and the update).
