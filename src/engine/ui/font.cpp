@@ -110,6 +110,22 @@ std::shared_ptr<Font> Font::Load(std::string_view resourcePath) {
   return font;
 }
 
+std::string Font::Check(std::string_view resourcePath) {
+  auto bytes = Resources::ReadBytes(resourcePath, {".ttf", ".otf"});
+  if (!bytes) return "not found";
+  const std::size_t before = Log::Captured().size();
+  const auto font = FromBytes(std::move(*bytes), std::string(resourcePath));
+  if (!font) {
+    const auto& log = Log::Captured();
+    return log.size() > before ? log.back().message : "not a TrueType font";
+  }
+  std::string missing;
+  for (std::uint32_t c = 0x21; c < 0x7F; ++c) {
+    if (!font->HasGlyph(c)) missing += static_cast<char>(c);
+  }
+  return missing.empty() ? std::string() : "no glyph for '" + missing + "'";
+}
+
 float Font::Advance(std::uint32_t codepoint, std::uint32_t next, float fontSize) const {
   int advance = 0, bearing = 0;
   stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(codepoint), &advance, &bearing);
