@@ -145,7 +145,9 @@ float Font::LineHeight(float fontSize) const {
   return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->ScaleFor(fontSize);
 }
 bool Font::HasGlyph(std::uint32_t codepoint) const {
-  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) != 0;
+  // A damaged map may name a glyph the font does not have.
+  const int glyph = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+  return glyph != 0 && glyph < impl_->info.numGlyphs;
 }
 
 namespace {

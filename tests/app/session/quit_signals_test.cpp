@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,8 @@ struct Case {
   int signal;
   bool windowed;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << (c.windowed ? "window, " : "headless, ") << c.name; }
 
 class QuitSignals : public ::testing::TestWithParam<Case> {
  protected:
