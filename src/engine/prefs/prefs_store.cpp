@@ -273,7 +273,7 @@ bool PrefsStore::Write(double lockWaitSeconds, bool withoutLockWhenBusy) {
     ++memory_->writes;
   }
   if (merging) entries_ = std::move(merged);  // and now holds the other writers' changes too
-  if (!lockedOut_.empty()) Log::Info("preferences: saved once the lock came free");
+  if (!lockedOut_.empty() && lock && lock->held()) Log::Info("preferences: saved once the lock came free");
   lockedOut_.clear();
   saveWaitSaid_ = false;
   touched_.clear();
