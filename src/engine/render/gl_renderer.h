@@ -46,6 +46,9 @@ class GlRenderer {
   void Blit(RenderTexture* source, RenderTexture* destination, const Material* material);
   void DrawOverlay(const std::vector<OverlayBatch>& batches, RenderTexture* target, int width, int height);
   bool ReadPixels(RenderTexture* source, int width, int height, std::vector<std::uint8_t>& out);
+  // Compiles and links every shader under Shaders/ and every variant of it the renderer can ask
+  // for, the way drawing would; adds a fault for each that fails. Returns the programs built.
+  int CheckShaders(std::vector<std::string>& faults);
 
   struct Program;
   struct GpuMesh;
@@ -107,7 +110,7 @@ class GlRenderer {
   const Material* foldPass_ = nullptr;
   Program* foldProgram_ = nullptr;
   float foldTop_ = 0.0f;  // what lies wholly above this height is left out of the folded pass
-  std::unique_ptr<GpuTarget> screenTwin_;  // multisampled buffer resolved into the screen
+  std::unique_ptr<GpuTarget> screenTwin_;    // multisampled buffer resolved into the screen
   std::unique_ptr<GpuTarget> scaledScreen_;  // the scene at a render scale, stretched onto the screen
 
   std::unordered_map<std::string, std::unique_ptr<Program>> programs_;

@@ -46,7 +46,8 @@ bool Built(GLuint id, bool program, const std::string& failure) {
   program ? glGetProgramiv(id, GL_LINK_STATUS, &ok) : glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
   if (ok) return true;
   char log[2048] = {};
-  program ? glGetProgramInfoLog(id, sizeof log - 1, nullptr, log) : glGetShaderInfoLog(id, sizeof log - 1, nullptr, log);
+  program ? glGetProgramInfoLog(id, sizeof log - 1, nullptr, log)
+          : glGetShaderInfoLog(id, sizeof log - 1, nullptr, log);
   Log::Error(failure + log);
   return false;
 }
@@ -56,8 +57,9 @@ GLuint CompileStage(GLenum kind, const std::string& source, const std::string& n
   const char* text = source.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
-  if (!Built(s, false, "Shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                          ") does not compile: ")) {
+  if (!Built(s, false,
+             "Shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                 ") does not compile: ")) {
     glDeleteShader(s);
     return 0;
   }
@@ -153,11 +155,14 @@ GlRenderer::Program* GlRenderer::Describe(const std::string& shader, const std::
   programs_.emplace(defines.empty() ? shader : shader + "|" + defines, std::move(program));
 
   const std::string path = "Shaders/" + shader;
-  std::string vs = ReadText(path, ".vert");
-  if (vs.empty()) vs = ReadText("Shaders/FullScreen", ".vert");  // image passes share one
+  // Image passes share one vertex stage; a shader's own that is there but empty is a fault, not
+  // a reason to draw it with another's.
+  const bool ownVertex = Resources::Locate(path, {".vert"}).has_value();
+  const std::string vs = ReadText(ownVertex ? path : "Shaders/FullScreen", ".vert");
   const std::string fs = ReadText(path, ".frag");
   if (vs.empty() || fs.empty()) {
-    Log::Error("Shader '" + shader + "' not found under " + (Resources::Root() / "Shaders").string());
+    Log::Error("Shader '" + shader + "' not found under " + (Resources::Root() / "Shaders").string() +
+               (vs.empty() ? " (no vertex stage" : " (no fragment stage") + ", or an empty file)");
     return nullptr;
   }
   raw->vertex = ExpandIncludes(vs, shader);

@@ -32,6 +32,10 @@ RenderSystem::RenderSystem(RenderBackend backend) : backend_(backend) {
 
 RenderSystem::~RenderSystem() = default;
 
+int RenderSystem::CheckShaders(std::vector<std::string>& faults) {
+  return gl_ ? gl_->CheckShaders(faults) : -1;
+}
+
 std::string RenderSystem::description() const { return gl_ ? gl_->description() : "null"; }
 
 RenderSystem* RenderSystem::Current() {

@@ -64,6 +64,10 @@ class RenderSystem : public System {
   const RenderStats& current() const { return stats_; }
   int framesRendered() const { return frames_; }
 
+  // Every shader and variant compiled and linked through the GL back-end (see GlRenderer); the
+  // programs built, or -1 when there is no GL back-end to build them with.
+  int CheckShaders(std::vector<std::string>& faults);
+
   // The renderer of the running engine, or null.
   static RenderSystem* Current();
 

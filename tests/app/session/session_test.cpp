@@ -40,8 +40,8 @@ class Session : public ::testing::Test {
   void SetUp() override {
     dir_ =
         fs::temp_directory_path() /
-        ("skywheel-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-         std::to_string(::getpid()));  // two builds' tests may run at once
+        ("skywheel-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(::getpid()));  // two builds' tests may run at once
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     data_ = (dir_ / "data").string();
@@ -195,7 +195,9 @@ TEST_F(Session, BadReplayFilesExitOneWithAReason) {
   std::string flipped = bytes;
   flipped[bytes.size() / 2] ^= 0x40;
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {(dir_ / "missing.rpl").string(), "does not exist"},
+      {(dir_ / "missing.rpl").string(),
+       "cannot replay '" + (dir_ / "missing.rpl").string() + "': does not exist"},
+      {dir_.string(), "cannot replay '" + dir_.string() + "': is not a regular file"},
       {write("empty.rpl", ""), "not a Skywheel replay"},
       {write("cut.rpl", bytes.substr(0, bytes.size() - 5)), "truncated"},
       {write("newer.rpl", newer), "newer Skywheel"},
