@@ -20,6 +20,7 @@ namespace engine {
 
 // Key codes are the platform's: printable keys are their character ('1' = 49).
 constexpr int kKeyAlpha1 = '1';
+constexpr int kKeyBack = 0x4000010E;
 
 class InputSystem : public System {
  public:

@@ -131,7 +131,9 @@ int GlRenderer::sceneSamples() const {
 float GlRenderer::sceneScale() const {
   const RenderSettings& rs = RenderSettings::Get();
   static const char* const override = std::getenv("SKYWHEEL_RENDER_SCALE");
-  return SceneScale(rs.renderScale, rs.renderScaleOnSoftware, software_, override);
+  static const char* const budget = std::getenv("SKYWHEEL_PIXEL_BUDGET");
+  return BudgetedScale(SceneScale(rs.renderScale, rs.renderScaleOnSoftware, software_, override),
+                       {Screen::width(), Screen::height()}, budget);
 }
 
 // --- frame ---

@@ -26,6 +26,9 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   bool ok() const { return ok_; }
+  // The GL context is gone (a browser lost it): lets every GL name go without deleting any, so
+  // that this renderer can be destroyed and a new one built on the next context.
+  void ForgetContext();
   std::string description() const;
 
   void BeginFrame();
