@@ -22,12 +22,15 @@
 #include "engine/platform/web/web_loop.h"
 #include "engine/platform/web/web_storage.h"
 #include "engine/render/render_system.h"
+#include "game/flow/player_view.h"
 
 namespace {
 
 // Where IndexedDB is mounted, and the preference folder inside it.
 constexpr const char* kPersistentRoot = "/persist";
 constexpr const char* kPrefsFolder = "/persist/skywheel";
+// The most pixels the 3D scene is drawn in (SKYWHEEL_PIXEL_BUDGET).
+constexpr int kScenePixelBudget = 1000000;
 
 std::unique_ptr<engine::platform::web::WebCanvas> gCanvas;
 std::unique_ptr<engine::Engine> gEngine;
@@ -53,8 +56,11 @@ void Start(bool persistent) {
   // The canvas is multisampled by the browser (see WebCanvas); a second, resolved pass of the
   // renderer's own would only cost time, and WebGL refuses its resolve onto the page.
   setenv("SKYWHEEL_ANTIALIASING", "off", 0);
+  // A phone's screen has up to three pixels to the page pixel: the 3D scene is drawn in at most
+  // about a 720p frame's pixels and stretched, the interface at the screen's own.
+  setenv("SKYWHEEL_PIXEL_BUDGET", std::to_string(kScenePixelBudget).c_str(), 0);
   std::string error;
-  gCanvas = engine::platform::web::WebCanvas::Open("#canvas", &error);
+  gCanvas = engine::platform::web::WebCanvas::Open("#canvas", &error, kScenePixelBudget);
   if (!gCanvas) {
     skywheel_js_fail(error.c_str());
     return;
@@ -75,7 +81,12 @@ void Start(bool persistent) {
   skywheel::CommonOptions options;
   skywheel::InstallGame(*gEngine, options);
   engine::platform::web::WebLoopOptions lo;
-  lo.afterFrame = [](int frame) { skywheel_js_frame(frame); };
+  lo.afterFrame = [](int frame) {
+    skywheel_js_frame(frame);
+    // During a run the back gesture pauses it; elsewhere it leaves the page as usual.
+    const PlayerView* player = PlayerView::Instance.get();
+    engine::platform::web::TakeBackGesture(player && player->gameState == GameState::Started);
+  };
   engine::platform::web::StartWebLoop(*gEngine, *gCanvas, std::move(lo));
 }
 

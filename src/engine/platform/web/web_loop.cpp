@@ -10,6 +10,7 @@
 #include "engine/core/screen.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/web/web_storage.h"
+#include "engine/render/render_system.h"
 
 namespace engine::platform::web {
 
@@ -23,6 +24,7 @@ struct Loop {
   int frames = 0;
   bool hidden = false;
   bool blurred = false;
+  bool contextLost = false;
   bool mouseDown = false;
 };
 
@@ -51,7 +53,7 @@ glm::vec2 MousePixels(double x, double y) {
 
 void ApplyPause() {
   Loop& l = L();
-  const bool paused = l.hidden || l.blurred;
+  const bool paused = l.hidden || l.blurred || l.contextLost;
   if (l.engine && paused != l.engine->applicationPaused()) {
     l.engine->SetApplicationPaused(paused);
     // What the game saved on pausing goes to storage now: a hidden page may never run again.
@@ -148,6 +150,25 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
   return EM_FALSE;
 }
 
+// A lost WebGL context (the browser reclaimed the GPU) stops the frames and game time, as a
+// hidden page does; once it is back, every GPU resource is rebuilt and the game goes on.
+EM_BOOL OnContextLost(int, const void*, void*) {
+  L().contextLost = true;
+  ApplyPause();
+  return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+  Loop& l = L();
+  if (!l.engine || !l.canvas) return EM_TRUE;
+  l.canvas->MakeCurrent();
+  if (auto* render = l.engine->GetSystem<RenderSystem>()) render->RebuildDevice();
+  l.contextLost = false;
+  l.last = emscripten_get_now() / 1000.0;  // the time the context was gone is not game time
+  ApplyPause();
+  return EM_TRUE;
+}
+
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
   if (L().canvas && L().canvas->FitToPage()) UpdateScreenSize(*L().canvas);
   return EM_FALSE;
@@ -159,6 +180,7 @@ EM_BOOL OnOrientation(int, const EmscriptenOrientationChangeEvent*, void*) {
 
 void Frame(void*) {
   Loop& l = L();
+  if (l.contextLost) return;
   // The page may have changed size without telling (zoom, browser bars).
   if (l.canvas->FitToPage()) UpdateScreenSize(*l.canvas);
   const double now = emscripten_get_now() / 1000.0;
@@ -170,7 +192,23 @@ void Frame(void*) {
   if (l.frames % kPersistEveryFrames == 0) PersistIfChanged();
 }
 
+// The page's back gesture (see shell.html) comes as the back key, pressed and released.
+EM_JS(void, skywheel_js_listen_back, (), {
+  if (window.skywheelBack) window.skywheelBack.listen(function() { Module._skywheel_web_back(); });
+});
+
+EM_JS(void, skywheel_js_arm_back, (int on), {
+  if (window.skywheelBack) window.skywheelBack.arm(!!on);
+});
+
 }  // namespace
+
+void TakeBackGesture(bool take) {
+  static int taken = -1;
+  if (taken == static_cast<int>(take)) return;
+  taken = static_cast<int>(take);
+  skywheel_js_arm_back(take ? 1 : 0);
+}
 
 void UpdateScreenSize(const WebCanvas& canvas) {
   int w = 0, h = 0;
@@ -180,7 +218,7 @@ void UpdateScreenSize(const WebCanvas& canvas) {
   Screen::SetDpi(static_cast<float>(160.0 * canvas.pixelRatio()));
 }
 
-bool PagePaused() { return L().hidden || L().blurred; }
+bool PagePaused() { return L().hidden || L().blurred || L().contextLost; }
 
 void StartWebLoop(Engine& engine, WebCanvas& canvas, WebLoopOptions options) {
   Loop& l = L();
@@ -205,6 +243,9 @@ void StartWebLoop(Engine& engine, WebCanvas& canvas, WebLoopOptions options) {
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
   emscripten_set_orientationchange_callback(nullptr, EM_TRUE, OnOrientation);
+  emscripten_set_webglcontextlost_callback(target, nullptr, EM_TRUE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(target, nullptr, EM_TRUE, OnContextRestored);
+  skywheel_js_listen_back();
   EmscriptenVisibilityChangeEvent visibility;
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
     l.hidden = visibility.hidden != 0;
@@ -215,3 +256,10 @@ void StartWebLoop(Engine& engine, WebCanvas& canvas, WebLoopOptions options) {
 }
 
 }  // namespace engine::platform::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void skywheel_web_back() {
+  if (engine::InputSystem* input = engine::platform::web::Input()) {
+    input->KeyDown(engine::kKeyBack);
+    input->KeyUp(engine::kKeyBack);
+  }
+}
