@@ -3,9 +3,9 @@
 // `make web-serve` and plays it as a phone player would: the first frame and the menu, a drag that
 // starts the run and moves the rider, two fingers, the mouse, focus and resizes, preferences kept
 // across reloads and a damaged store set aside; then what phones do to a web app: it must load
-// with no missing file and be installable, survive a lost graphics context mid-ride, play with the
-// network cut, pick up a new build after one reload, and draw at DPR 1, 2 and 3 with a pixel
-// budget. It saves a screenshot and reports the figures.
+// with no missing file and be installable, survive a lost graphics context mid-ride, keep the back
+// gesture of a run for the game, draw at DPR 1, 2 and 3 under a pixel budget, play with the
+// network cut and pick up a new build after one reload. It saves screenshots and reports figures.
 //
 //   node scripts/web-test.mjs [--out DIR] [--size 390x844] [--dpr 2] [--browser PATH]
 //        [--shot-only]   (pictures for the README: no checks beyond the first frame)
@@ -336,6 +336,17 @@ try {
     if (errors.length) fail(`errors after the restore: ${errors.join(' | ')}`);
     log(`context lost and restored: frames again after ${report.restoreMs} ms, scene "${back.scene}", rider ` +
         `${drift.toFixed(2)} m from where he was, picture back (${restoredShot.stats.world.colours} colours)`);
+
+    // --- the back gesture during a run comes to the game (its pause), and the page stays ---
+    const backs0 = (await probe('')).backs;
+    await drag(4);
+    await touch('touchEnd', 0, 0);
+    await waitFor('the back gesture taken during the run', () => evaluate('!!(history.state && history.state.skywheel)'), 5000);
+    await evaluate('history.back(); true');
+    await waitFor('the back gesture in the game', async () => (await probe('')).backs === backs0 + 1, 5000);
+    await waitFor('the back gesture taken again', () => evaluate('!!(history.state && history.state.skywheel)'), 5000);
+    if ((await evaluate('location.pathname')) !== '/index.html') fail('the back gesture left the game');
+    log('the back gesture during a run comes to the game as its back key; the page stays');
 
     // --- frames at DPR 1, 2 and 3 in one run, riding (the scene under a pixel budget) ---
     report.fpsByDpr = {};

@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/screen.h"
+#include "engine/input/haptics.h"
 #include "engine/input/input_system.h"
 #include "engine/prefs/prefs_folder.h"
 #include "engine/platform/web/web_canvas.h"
@@ -46,6 +47,10 @@ EM_JS(void, skywheel_js_frame, (int frame), {
   }
 });
 
+EM_JS(void, skywheel_js_vibrate, (int milliseconds), {
+  if (window.skywheelVibrate) window.skywheelVibrate(milliseconds);
+});
+
 EM_JS(void, skywheel_js_fail, (const char* message), {
   var text = UTF8ToString(message);
   console.error('skywheel: ' + text);
@@ -69,6 +74,7 @@ void Start(bool persistent) {
   gEngine = std::make_unique<engine::Engine>(eo);
   engine::platform::web::UpdateScreenSize(*gCanvas);
   gEngine->AddSystem<engine::RenderSystem>(engine::RenderBackend::OpenGL);
+  engine::Haptics::SetVibrator([](int milliseconds) { skywheel_js_vibrate(milliseconds); });
   // The preference store's folder is the one kept in IndexedDB. When the browser gives no
   // storage it is plain memory: the game plays, and the log says progress lasts for this visit.
   (void)persistent;
@@ -95,7 +101,8 @@ void Start(bool persistent) {
 extern "C" {
 // For the page and tests: one object found by "tag:NAME" or by name (active objects only), as
 // JSON: {"found":true,"active":true,"position":[x,y,z]} or {"found":false}; plus the frame count,
-// the scene, the pause state, this frame's touches and how often preferences reached storage.
+// the scene, the pause state, this frame's touches, how often preferences reached storage and how
+// many back gestures came to the game.
 EMSCRIPTEN_KEEPALIVE const char* skywheel_probe(const char* query) {
   static std::string out;
   out = "{";
@@ -130,7 +137,8 @@ EMSCRIPTEN_KEEPALIVE const char* skywheel_probe(const char* query) {
   } else {
     out += "\"found\":false,\"frame\":0";
   }
-  out += ",\"saves\":" + std::to_string(engine::platform::web::PersistCount()) + "}";
+  out += ",\"saves\":" + std::to_string(engine::platform::web::PersistCount());
+  out += ",\"backs\":" + std::to_string(engine::platform::web::BackGestures()) + "}";
   return out.c_str();
 }
 }

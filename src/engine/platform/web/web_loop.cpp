@@ -25,6 +25,7 @@ struct Loop {
   bool hidden = false;
   bool blurred = false;
   bool contextLost = false;
+  int backs = 0;
   bool mouseDown = false;
 };
 
@@ -218,6 +219,8 @@ void UpdateScreenSize(const WebCanvas& canvas) {
   Screen::SetDpi(static_cast<float>(160.0 * canvas.pixelRatio()));
 }
 
+int BackGestures() { return L().backs; }
+
 bool PagePaused() { return L().hidden || L().blurred || L().contextLost; }
 
 void StartWebLoop(Engine& engine, WebCanvas& canvas, WebLoopOptions options) {
@@ -258,6 +261,7 @@ void StartWebLoop(Engine& engine, WebCanvas& canvas, WebLoopOptions options) {
 }  // namespace engine::platform::web
 
 extern "C" EMSCRIPTEN_KEEPALIVE void skywheel_web_back() {
+  ++engine::platform::web::L().backs;
   if (engine::InputSystem* input = engine::platform::web::Input()) {
     input->KeyDown(engine::kKeyBack);
     input->KeyUp(engine::kKeyBack);

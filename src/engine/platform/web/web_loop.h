@@ -28,5 +28,7 @@ bool PagePaused();
 // While taken, the browser's back gesture stays on the page and comes to the game as a press and
 // release of kKeyBack (a history entry of the page's own is kept on top); released, back leaves.
 void TakeBackGesture(bool take);
+// How many back gestures came to the game since the page loaded.
+int BackGestures();
 
 }  // namespace engine::platform::web
