@@ -324,10 +324,12 @@ try {
     }, 20000);
     report.restoreMs = Date.now() - restoreStart;
     const back = await probe('tag:Unicycle');
+    const riding = (Date.now() - restoreStart) / 1000;
     const drift = Math.hypot(...back.position.map((v, i) => v - lost.position[i]));
     if (back.scene !== lost.scene) fail(`the scene changed over the lost context (${lost.scene} -> ${back.scene})`);
-    // Five frames of a slowing rider at most: not a new run or a jump.
-    if (drift > 3) fail(`the rider moved ${drift.toFixed(2)} m over the lost context`);
+    // On from where he was: no further than the speed cap takes him since the restore (no new
+    // run, no jump).
+    if (drift > 35 * riding + 1) fail(`the rider moved ${drift.toFixed(2)} m in ${riding.toFixed(2)} s over the lost context`);
     await sleep(500);
     const restoredShot = await screenshot(`web-${sizeTag}-restored.png`);
     if (blank(restoredShot.stats)) fail('the picture did not come back after the context was restored');
@@ -347,6 +349,22 @@ try {
     await waitFor('the back gesture taken again', () => evaluate('!!(history.state && history.state.skywheel)'), 5000);
     if ((await evaluate('location.pathname')) !== '/index.html') fail('the back gesture left the game');
     log('the back gesture during a run comes to the game as its back key; the page stays');
+
+    // --- a notch: the top bar moves below it ---
+    const barTop = async () => (await probe('LevelPill')).position[1];
+    const barBefore = await barTop();
+    const notch = await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, topMax: 47 } })
+      .then(() => true, () => false);
+    if (notch) {
+      const moved = await waitFor('the top bar to clear the notch', async () => {
+        const y = await barTop();
+        return y < barBefore - 1 ? barBefore - y : null;
+      }, 10000);
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+      log(`a notch of 47 page pixels moves the top bar down by ${moved.toFixed(1)} units`);
+    } else {
+      log('this browser cannot emulate a notch: the safe area is not checked');
+    }
 
     // --- frames at DPR 1, 2 and 3 in one run, riding (the scene under a pixel budget) ---
     report.fpsByDpr = {};

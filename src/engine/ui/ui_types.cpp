@@ -4,6 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_label.h"
@@ -18,6 +19,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<TextLabel>();
   TypeRegistry::Register<Button>();
   TypeRegistry::Register<Toggle>();
+  TypeRegistry::Register<SafeAreaTop>();
   RegisterSpriteConverter();
 
   JsonConverters::RegisterEnum(typeid(CanvasRenderMode),

@@ -190,7 +190,10 @@ void Frame(void*) {
   l.engine->Frame(dt);
   if (l.options.afterFrame) l.options.afterFrame(l.frames);
   ++l.frames;
-  if (l.frames % kPersistEveryFrames == 0) PersistIfChanged();
+  if (l.frames % kPersistEveryFrames == 0) {
+    PersistIfChanged();
+    UpdateScreenSize(*l.canvas);  // the safe insets may change without a resize (browser bars)
+  }
 }
 
 // The page's back gesture (see shell.html) comes as the back key, pressed and released.
@@ -200,6 +203,17 @@ EM_JS(void, skywheel_js_listen_back, (), {
 
 EM_JS(void, skywheel_js_arm_back, (int on), {
   if (window.skywheelBack) window.skywheelBack.arm(!!on);
+});
+
+// The notch and rounded corners: the page's #safe-area box (shell.html) is the viewport less
+// them, in CSS pixels. Top and bottom insets; false without the box.
+EM_JS(int, skywheel_js_safe_insets, (double* insets), {
+  var box = document.getElementById('safe-area');
+  if (!box) return 0;
+  var r = box.getBoundingClientRect();
+  HEAPF64[(insets >> 3) + 0] = Math.max(0, r.top);
+  HEAPF64[(insets >> 3) + 1] = Math.max(0, window.innerHeight - r.bottom);
+  return 1;
 });
 
 }  // namespace
@@ -215,6 +229,11 @@ void UpdateScreenSize(const WebCanvas& canvas) {
   int w = 0, h = 0;
   canvas.DrawableSize(w, h);
   if (w > 0 && h > 0) Screen::SetSize(w, h);
+  double insets[2] = {0, 0};
+  if (skywheel_js_safe_insets(insets)) {
+    Screen::SetSafeInsets(static_cast<float>(insets[0] * canvas.pixelRatio()),
+                          static_cast<float>(insets[1] * canvas.pixelRatio()));
+  }
   // A page pixel is about 1/160 inch on phones, the desktop's baseline too.
   Screen::SetDpi(static_cast<float>(160.0 * canvas.pixelRatio()));
 }
