@@ -54,6 +54,10 @@ try {
 
 // --- the server: the same as `make web-serve`, on a port the second build is served on too ---
 let server = await serve(site, 0, '127.0.0.1');
+// Bytes the server sent (headers included), as a phone would receive them.
+const sockets = new Set();
+server.server.on('connection', (socket) => sockets.add(socket));
+const bytesSent = () => [...sockets].reduce((n, socket) => n + socket.bytesWritten, 0);
 const port = server.server.address().port;
 const origin = `http://127.0.0.1:${port}`;
 const url = `${origin}/index.html`;
@@ -176,6 +180,11 @@ try {
   await page.goto(url);
   report.firstFrameMs = Math.round(await waitFor('the first frame', firstFrame, 60000));
   log(`first frame ${report.firstFrameMs} ms after navigation (${Date.now() - started} ms wall)`);
+  // The first visit whole: the page's files, then the service worker's copy of them (revalidated).
+  await waitFor('the offline copy', () => evaluate(
+    'navigator.serviceWorker ? navigator.serviceWorker.ready.then((r) => !!r.active) : true'), 60000);
+  report.firstVisitBytes = bytesSent();
+  log(`first visit: ${(report.firstVisitBytes / 1048576).toFixed(2)} MB from the server, the offline copy included`);
   const canvas = await evaluate(`({ w: canvas.width, h: canvas.height, cw: canvas.clientWidth, ch: canvas.clientHeight,
     dpr: devicePixelRatio })`);
   log(`canvas ${canvas.w}x${canvas.h} drawable for ${canvas.cw}x${canvas.ch} on the page (devicePixelRatio ${canvas.dpr})`);
@@ -367,14 +376,17 @@ try {
     }
 
     // --- frames at DPR 1, 2 and 3 in one run, riding (the scene under a pixel budget) ---
-    report.fpsByDpr = {};
-    for (const ratio of [1, 2, 3]) {
+    // (DPR 2 and 3 twice, in turn, so that a busy machine weighs on both alike.)
+    const samples = { 1: [], 2: [], 3: [] };
+    for (const ratio of [1, 2, 3, 3, 2]) {
       await metrics(width, height, ratio);
       await waitFor(`the canvas at DPR ${ratio}`, async () => (await probe('')).screen[0] === width * ratio, 15000);
       await drag(8);
-      report.fpsByDpr[ratio] = +(await framesPerSecond(4000)).toFixed(1);
+      samples[ratio].push(await framesPerSecond(3000));
       await touch('touchEnd', 0, 0);
     }
+    report.fpsByDpr = {};
+    for (const r of [1, 2, 3]) report.fpsByDpr[r] = +(samples[r].reduce((a, b) => a + b, 0) / samples[r].length).toFixed(1);
     await metrics(width, height, dpr);
     const cost = report.fpsByDpr[2] / report.fpsByDpr[3];
     log(`frames/s at ${sizeTag}: DPR 1 ${report.fpsByDpr[1]}, DPR 2 ${report.fpsByDpr[2]}, DPR 3 ${report.fpsByDpr[3]} ` +
