@@ -510,7 +510,9 @@ bool GlRenderer::BindScaled(float scale, int& width, int& height) {
 void GlRenderer::ForgetContext() {
   // The names died with the context, and a new one may hand the same numbers out again: nothing
   // of the old may be deleted or drawn with. The CPU side (meshes, files, shader texts) stays.
-  const auto forgetTarget = [](GpuTarget& t) { t.fbo = t.color = t.depth = t.msFbo = t.msColor = t.msDepth = 0; };
+  const auto forgetTarget = [](GpuTarget& t) {
+    t.fbo = t.color = t.depth = t.msFbo = t.msColor = t.msDepth = 0;
+  };
   for (auto& [name, p] : programs_) p->id = 0;
   for (auto& [mesh, g] : meshes_) g->vao = g->vbo = g->ibo = 0;
   for (auto& [texture, t] : textures_) t->id = 0;

@@ -42,18 +42,18 @@ TEST(RenderScale, APixelBudgetCapsTheScenesBuffer) {
   // A phone of 390 x 844 page pixels at 1, 2 and 3 device pixels to the page pixel.
   const glm::ivec2 dpr1{390, 844}, dpr2{780, 1688}, dpr3{1170, 2532};
   const Case cases[] = {
-      {1.0f, dpr1, "1000000", 1.0f},                                   // within the budget
-      {1.0f, dpr2, "1316640", 1.0f},                                   // exactly on it
-      {1.0f, dpr3, "1316640", 2.0f / 3.0f},                            // down to what DPR 2 costs
-      {0.8f, dpr2, "1000000", 0.8f},                                   // a lower setting stays
+      {1.0f, dpr1, "1000000", 1.0f},         // within the budget
+      {1.0f, dpr2, "1316640", 1.0f},         // exactly on it
+      {1.0f, dpr3, "1316640", 2.0f / 3.0f},  // down to what DPR 2 costs
+      {0.8f, dpr2, "1000000", 0.8f},         // a lower setting stays
       {1.0f, dpr2, "1000000", static_cast<float>(std::sqrt(1e6 / 1316640.0))},
-      {1.0f, {2048, 2732}, "500000", 0.5f},                            // never below half
-      {1.0f, dpr3, nullptr, 1.0f},                                     // no budget
+      {1.0f, {2048, 2732}, "500000", 0.5f},  // never below half
+      {1.0f, dpr3, nullptr, 1.0f},           // no budget
       {1.0f, dpr3, "", 1.0f},
       {1.0f, dpr3, "lots", 1.0f},
       {1.0f, dpr3, "-5", 1.0f},
       {1.0f, dpr3, "0", 1.0f},
-      {1.0f, {0, 0}, "1000", 1.0f},                                    // no screen yet
+      {1.0f, {0, 0}, "1000", 1.0f},  // no screen yet
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(engine::BudgetedScale(c.scale, c.screen, c.budget), c.expected, 1e-4f)

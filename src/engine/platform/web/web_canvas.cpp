@@ -38,7 +38,8 @@ std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::str
   attributes.stencil = EM_FALSE;
   // Smooth edges come from the browser: WebGL cannot resolve a multisampled buffer onto a canvas
   // whose format differs (an opaque canvas is RGB), so the game's own multisampling stays off.
-  attributes.antialias = !placed || antialiasUpToPixels <= 0 || pixels <= antialiasUpToPixels ? EM_TRUE : EM_FALSE;
+  attributes.antialias =
+      !placed || antialiasUpToPixels <= 0 || pixels <= antialiasUpToPixels ? EM_TRUE : EM_FALSE;
   attributes.premultipliedAlpha = EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
