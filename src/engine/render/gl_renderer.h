@@ -26,6 +26,9 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   bool ok() const { return ok_; }
+  // The GL context is gone (a browser lost it): lets every GL name go without deleting any, so
+  // that this renderer can be destroyed and a new one built on the next context.
+  void ForgetContext();
   std::string description() const;
 
   void BeginFrame();
@@ -76,6 +79,8 @@ class GlRenderer {
   bool BindMultisample(GpuTarget& target, int samples);
   // Binds the buffer the screen's scene is drawn into at `scale` (its size into width/height).
   bool BindScaled(float scale, int& width, int& height);
+  // The scene drawn at a render scale (`width` x `height`) stretched over the whole screen.
+  void StretchScaledOntoScreen(int width, int height);
   void DrawSceneInto(Camera& camera, RenderTexture* target, const glm::mat4& viewProjection);
   void ApplyMaterial(Program& program, const Material* material, int firstUnit);
   void Collect(Camera& camera, const glm::mat4& viewProjection);

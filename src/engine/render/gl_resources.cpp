@@ -510,4 +510,24 @@ bool GlRenderer::BindScaled(float scale, int& width, int& height) {
   return true;
 }
 
+// --- a lost context ---
+
+void GlRenderer::ForgetContext() {
+  // The names died with the context, and a new one may hand the same numbers out again: nothing
+  // of the old may be deleted or drawn with. The CPU side (meshes, files, shader texts) stays.
+  const auto forgetTarget = [](GpuTarget& t) {
+    t.fbo = t.color = t.depth = t.msFbo = t.msColor = t.msDepth = 0;
+  };
+  for (auto& [name, p] : programs_) p->id = 0;
+  for (auto& [mesh, g] : meshes_) g->vao = g->vbo = g->ibo = 0;
+  for (auto& [texture, t] : textures_) t->id = 0;
+  for (auto& [texture, t] : targets_) forgetTarget(*t);
+  for (auto& [key, cache] : instances_) cache.buffer = 0;
+  if (screenTwin_) forgetTarget(*screenTwin_);
+  if (scaledScreen_) forgetTarget(*scaledScreen_);
+  emptyVao_ = instanceBuffer_ = streamVao_ = streamBuffer_ = streamIndexBuffer_ = 0;
+  whiteTexture_ = shadowFbo_ = shadowTexture_ = 0;
+  ok_ = false;
+}
+
 }  // namespace engine

@@ -70,6 +70,17 @@ void RenderSystem::Render() {
   ++frames_;
 }
 
+bool RenderSystem::RebuildDevice() {
+  if (backend_ != RenderBackend::OpenGL) return false;
+  if (gl_) gl_->ForgetContext();
+  gl_.reset();
+  gl_ = std::make_unique<GlRenderer>(stats_);
+  if (gl_->ok()) return true;
+  Log::Error("Renderer: the new OpenGL context cannot be drawn with; drawing nothing");
+  gl_.reset();
+  return false;
+}
+
 void RenderSystem::RenderCamera(Camera& camera) { RenderCameraInternal(camera); }
 
 void RenderSystem::RenderCameraInternal(Camera& camera) {

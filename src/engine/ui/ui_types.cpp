@@ -6,6 +6,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_label.h"
@@ -20,6 +21,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<TextLabel>();
   TypeRegistry::Register<Button>();
   TypeRegistry::Register<Toggle>();
+  TypeRegistry::Register<SafeAreaTop>();
   RegisterSpriteConverter();
   // Every font and picture must load as the game loads it: a bad one would only show in play.
   for (const char* extension : {".ttf", ".otf"}) {

@@ -172,7 +172,9 @@ void Unicycle::OnFingerDragMove(int, glm::vec2 fingerPos, glm::vec2) {
   const glm::vec2 d = fingerPos - cacheFingerPosMove;
   timeCheckMove = 0.0f;
   const float f = std::max(glm::length(d), MIN_DRIVE_PIXELS) * GameplayConstant::ACCELERATOR * dt;
-  body.AddForce(f * transform().forward(), engine::ForceMode::Force);
+  // The push is the force over one physics step, given now so that the cap below holds after it:
+  // a long frame's push would otherwise overshoot the cap (and fling the rider off the road).
+  body.AddForce(f * engine::Time::fixedDeltaTime() * transform().forward(), engine::ForceMode::Impulse);
 
   const glm::vec3 v = body.velocity();
   glm::vec2 h(v.x, v.z);

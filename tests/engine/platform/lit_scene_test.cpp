@@ -281,3 +281,42 @@ TEST_F(Interface, FilePicturesDrawAfterTheirPixelsAreDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a lost context (a browser's), the renderer is built again on the new one: the same frame
+// draws the same picture from the CPU side alone, the file picture read from its file again.
+TEST_F(Interface, ARebuiltDeviceDrawsTheSameFrameFromTheCpuSide) {
+  int decodes = 0;
+  auto picture = std::make_shared<engine::FileTexture>(2, 1, [&decodes](std::vector<std::uint8_t>& rgba) {
+    ++decodes;
+    rgba = {255, 40, 40, 255, 0, 0, 0, 255};
+    return true;
+  });
+  picture->filterLinear = false;
+  AddSun();
+  AddBox("Box", {0, 0, 0}, {2, 2, 2}, {0.9f, 0.3f, 0.2f, 1});
+  AddBox("Floor", {0, -1.5f, 0}, {8, 1, 8}, {0.3f, 0.8f, 0.3f, 1});
+  AddCamera({2.5f, 2.5f, -5.0f}, {0, 0, 0});
+  struct Corner : Quad {
+    void CollectOverlay(int w, int h, std::vector<engine::OverlayBatch>& out) override {
+      Quad::CollectOverlay(w / 4, h / 8, out);  // a small picture in the bottom-left corner
+    }
+  } corner;
+  corner.texture = picture;
+  DrawFrame("before_rebuild");
+  const std::vector<std::uint8_t> before = pixels_;
+  ASSERT_EQ(decodes, 1);
+  ASSERT_TRUE(renderer().RebuildDevice());
+  DrawFrame("after_rebuild");
+  EXPECT_EQ(decodes, 2) << "the picture is read from its file again";
+  EXPECT_TRUE(picture->pixels().empty()) << "and let go once on the GPU";
+  ASSERT_EQ(pixels_.size(), before.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) differing += std::abs(pixels_[i] - before[i]) > 2 ? 1 : 0;
+  EXPECT_EQ(differing, 0u) << "the same frame, the same picture";
+  EXPECT_GT(Mean(2, 2, kWidth / 8 - 2, kHeight / 8 - 2).r, 0.15f) << "the corner picture is drawn";
+  EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Error, ""));
+}
+
+}  // namespace
