@@ -11,7 +11,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/text_label.h"
 #include "game/course/road_check.h"
-include "game/flow/splash_screen_view.h"
+#include "game/flow/splash_screen_view.h"
 #include "game/type_registration.h"
 
 namespace skywheel {
