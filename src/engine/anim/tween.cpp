@@ -362,49 +362,54 @@ void TweenSystem::Shutdown() {
   added_.clear();
 }
 
+void TweenSystem::ShiftWorld(const glm::vec3& delta) {
+  // A sequence moves the tweens it holds; those are in these lists too, marked nested.
+  for (const auto* list : {&tweens_, &added_}) {
+    for (const auto& e : *list) {
+      if (e.tween->active() && !e.tween->nested()) e.tween->ShiftWorld(delta);
+    }
+  }
+}
+
+void Sequence::ShiftWorld(const glm::vec3& delta) {
+  for (auto& item : items_) {
+    if (item.tween) item.tween->ShiftWorld(delta);
+  }
+}
+
 // --- makers ---
 
 namespace {
 template <class T>
-TweenPtr Make(Transform& t, std::function<T()> get, std::function<void(const T&)> set, T to, float duration) {
+std::shared_ptr<ValueTween<T>> Make(Transform& t, std::function<T()> get, std::function<void(const T&)> set,
+                                    T to, float duration) {
   return Tweens::To<T>(std::move(get), std::move(set), to, duration, &t);
+}
+
+// A world coordinate along one axis.
+TweenPtr MoveAxis(Transform& t, int axis, float to, float duration) {
+  auto tw = Make<float>(
+      t, [&t, axis] { return t.position()[axis]; },
+      [&t, axis](const float& v) {
+        glm::vec3 p = t.position();
+        p[axis] = v;
+        t.SetPosition(p);
+      },
+      to, duration);
+  tw->SetWorldShift([axis](float& v, const glm::vec3& d) { v += d[axis]; });
+  return tw;
 }
 }  // namespace
 
 TweenPtr Tweens::Move(Transform& t, const glm::vec3& to, float duration) {
-  return Make<glm::vec3>(
+  auto tw = Make<glm::vec3>(
       t, [&t] { return t.position(); }, [&t](const glm::vec3& v) { t.SetPosition(v); }, to, duration);
+  tw->SetWorldShift([](glm::vec3& v, const glm::vec3& d) { v += d; });
+  return tw;
 }
-TweenPtr Tweens::MoveX(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.position().x; },
-      [&t](const float& v) {
-        glm::vec3 p = t.position();
-        p.x = v;
-        t.SetPosition(p);
-      },
-      to, duration);
-}
-TweenPtr Tweens::MoveY(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.position().y; },
-      [&t](const float& v) {
-        glm::vec3 p = t.position();
-        p.y = v;
-        t.SetPosition(p);
-      },
-      to, duration);
-}
-TweenPtr Tweens::MoveZ(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.position().z; },
-      [&t](const float& v) {
-        glm::vec3 p = t.position();
-        p.z = v;
-        t.SetPosition(p);
-      },
-      to, duration);
-}
+TweenPtr Tweens::MoveX(Transform& t, float to, float duration) { return MoveAxis(t, 0, to, duration); }
+TweenPtr Tweens::MoveY(Transform& t, float to, float duration) { return MoveAxis(t, 1, to, duration); }
+TweenPtr Tweens::MoveZ(Transform& t, float to, float duration) { return MoveAxis(t, 2, to, duration); }
 TweenPtr Tweens::MoveLocal(Transform& t, const glm::vec3& to, float duration) {
   return Make<glm::vec3>(
       t, [&t] { return t.localPosition(); }, [&t](const glm::vec3& v) { t.SetLocalPosition(v); }, to,

@@ -9,13 +9,14 @@
 // Per-frame work is opt-in: a behaviour is only dispatched the callbacks its type overrides. The
 // overrides must be public so the engine can see them.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/type_info.h"
 #include "engine/core/routine.h"
+#include "engine/core/type_info.h"
 
 namespace engine {
 
@@ -53,6 +54,9 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // True for interface rectangles: they are laid out in screen space, and a world shift leaves the
+  // object holding one (and whatever holds it) where it is.
+  virtual bool placedOnScreen() const { return false; }
 
  private:
   friend class SceneObject;
@@ -93,6 +97,10 @@ class Behaviour : public Component {
   virtual void OnApplicationQuit() {}
   // After a camera on this object rendered: write `source` into `destination` (null = the screen).
   virtual void OnRenderImage(RenderTexture* /*source*/, RenderTexture* /*destination*/) {}
+  // The world was moved by `delta` (Engine::ShiftWorld), this behaviour's objects with it; told
+  // whether active or not. A behaviour that keeps world positions or heights of its own (not in
+  // transforms) moves them by `delta`.
+  virtual void OnWorldShift(const glm::vec3& /*delta*/) {}
 
   bool started() const { return started_; }
 
