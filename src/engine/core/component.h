@@ -75,6 +75,7 @@ enum BehaviourCallback : std::uint32_t {
   kCallbackLateUpdate = 1u << 1,
   kCallbackPhysicsStep = 1u << 2,
   kCallbackRenderImage = 1u << 3,  // an image effect: the renderer hands it the camera's picture
+  kCallbackWorldShift = 1u << 4,
 };
 
 class Behaviour : public Component {
@@ -133,6 +134,8 @@ constexpr std::uint32_t CallbackMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>) mask |= kCallbackPhysicsStep;
     if constexpr (!std::is_same_v<decltype(&T::OnRenderImage), void (Behaviour::*)(RenderTexture*, RenderTexture*)>)
       mask |= kCallbackRenderImage;
+    if constexpr (!std::is_same_v<decltype(&T::OnWorldShift), void (Behaviour::*)(const glm::vec3&)>)
+      mask |= kCallbackWorldShift;
   }
   return mask;
 }

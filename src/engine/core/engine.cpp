@@ -224,7 +224,8 @@ void Engine::ShiftWorld(const glm::vec3& delta) {
   scenes_->VisitObjects(
       [&](SceneObject& o) {
         for (const auto& c : o.components()) {
-          if (auto* b = dynamic_cast<Behaviour*>(c.get())) told.emplace_back(b);
+          if (c->type().callbackMask & kCallbackWorldShift)
+            told.emplace_back(static_cast<Behaviour*>(c.get()));
         }
       },
       true);

@@ -1,9 +1,11 @@
 // Moving every Bullet object with a world shift. Bullet has no origin shift of its own: each
 // object's world and interpolation transforms move (both, or a kinematic body would take the jump
-// for its speed), the broadphase is brought up to date, and the contact points the manifolds and
+// for its speed), the broadphase's bounds move, and the contact points the manifolds and
 // the last step's contacts hold in world space move too. Pairs and manifolds are kept, so no
 // contact begins or ends. The proxies' stamps are left alone: the scene moved by the same amount,
 // which does not count as a move of its transforms.
+#include <vector>
+
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_state.h"
 
@@ -22,15 +24,27 @@ void PhysicsWorld::Shift(const glm::vec3& delta) {
     o->setWorldTransform(moved(o->getWorldTransform()));
     o->setInterpolationWorldTransform(moved(o->getInterpolationWorldTransform()));
   }
-  // Bounds without looking for pairs one object at a time: half-way through, a moved object would
-  // meet the old place of one not yet moved. Then one search over everything in its final place
-  // (which finds the pairs that were there, and drops none that still touch).
-  impl.broadphase.m_deferedcollide = true;
-  for (int i = 0; i < objects.size(); ++i) {
-    if (objects[i]->getBroadphaseHandle()) impl.world.updateSingleAabb(objects[i]);
+  // The broadphase moves as it stands: every bound in both trees and on every handle goes by the
+  // same amount, so the trees keep their shape and every pair its overlap (rebuilding the bounds
+  // object by object would cost a tree update each, and half-way through a moved object would
+  // meet the old place of one not yet moved).
+  for (btDbvt& tree : impl.broadphase.m_sets) {
+    std::vector<btDbvtNode*> nodes;
+    if (tree.m_root) nodes.push_back(tree.m_root);
+    while (!nodes.empty()) {
+      btDbvtNode* n = nodes.back();
+      nodes.pop_back();
+      n->volume.tMins() += d;
+      n->volume.tMaxs() += d;
+      if (n->isinternal()) nodes.insert(nodes.end(), {n->childs[0], n->childs[1]});
+    }
   }
-  impl.broadphase.calculateOverlappingPairs(&impl.dispatcher);
-  impl.broadphase.m_deferedcollide = false;
+  for (int i = 0; i < objects.size(); ++i) {
+    if (btBroadphaseProxy* h = objects[i]->getBroadphaseHandle()) {
+      h->m_aabbMin += d;
+      h->m_aabbMax += d;
+    }
+  }
 
   for (int i = 0; i < impl.dispatcher.getNumManifolds(); ++i) {
     btPersistentManifold* m = impl.dispatcher.getManifoldByIndexInternal(i);
