@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/routine.h"
 #include "engine/core/type_info.h"
+#include "engine/core/routine.h"
 
 namespace engine {
 

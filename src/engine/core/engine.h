@@ -12,8 +12,8 @@
 #include "engine/core/event.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
-#include "engine/core/scheduler.h"
 #include "engine/core/time.h"
+#include "engine/core/scheduler.h"
 
 namespace engine {
 
