@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-#include "app/type_registration.h"
+#include "game/type_registration.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/content/resources.h"

@@ -1,6 +1,6 @@
 #include "fuzz_world.h"
 
-#include "app/type_registration.h"
+#include "game/type_registration.h"
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "app/commands.h"
-#include "app/type_registration.h"
+#include "game/type_registration.h"
 #include "engine/content/asset_check.h"
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"

@@ -12,7 +12,6 @@
 #include "engine/input/input_system.h"
 #include "engine/math/euler.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/spline/spline.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_view.h"
 #include "game/course/road_controller.h"
@@ -53,18 +52,6 @@ bool Showed(int index) {
   return gui && gui->IsShowed(index);
 }
 
-// The road's centre line as a world-space spline (the segment's one "Track").
-engine::Spline* TrackOf(RoadLevel* road) {
-  if (!road) return nullptr;
-  if (!road->roadSplines.empty() && road->roadSplines.front()) return road->roadSplines.front().get();
-  return road->sceneObject().GetComponentInChildren<engine::Spline>();
-}
-
-glm::vec3 WorldAtDistance(engine::Spline& s, float distance) {
-  const float d = std::clamp(distance, 0.0f, s.length());
-  return s.transform().TransformPoint(s.EvaluateAtDistance(d).position);
-}
-
 std::string RoadName(RoadLevel* road) {
   if (!road) return "?";
   std::string name = road->sceneObject().name();
@@ -87,21 +74,17 @@ std::string AutoplayBot::Line(const StageResult& r) {
   return text;
 }
 
-RoadLevel* AutoplayBot::CurrentRoad(const glm::vec3& at) const {
+const RoadRoute& AutoplayBot::Route() const {
   RoadController* rc = RoadController::Instance.get();
-  if (!rc) return nullptr;
-  RoadLevel* best = nullptr;
-  float bestDistance = 1e30f;
-  for (RoadLevel* road : {rc->road1.get(), rc->road2.get()}) {
-    engine::Spline* s = TrackOf(road);
-    if (!s) continue;
-    const float d = glm::distance(s->ProjectWorld(at).position, at);
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = road;
-    }
-  }
-  return best;
+  const std::vector<RoadLevel*> roads =
+      rc ? std::vector<RoadLevel*>{rc->road1.get(), rc->road2.get()} : std::vector<RoadLevel*>{};
+  if (!route_.BuiltFor(roads)) route_.Build(roads);
+  return route_;
+}
+
+RoadLevel* AutoplayBot::CurrentRoad(const glm::vec3& at) const {
+  const RoadRoute& route = Route();
+  return route.empty() ? nullptr : route.RoadAt(route.Project(at));
 }
 
 void AutoplayBot::StartStage(engine::Engine& engine) {
@@ -206,18 +189,19 @@ void AutoplayBot::Ride() {
   const glm::vec3 p = u->transform().position();
   const glm::vec3 v = body->velocity();
   const float speed = glm::length(glm::vec2(v.x, v.z));
-  engine::Spline* track = TrackOf(CurrentRoad(p));
-  if (!track) return;
-  const float along = track->Project(track->transform().InverseTransformPoint(p)).distance;
+  const RoadRoute& route = Route();
+  if (route.empty()) return;
+  // Aim along the whole route: across the joints of a segment's splines and on into the next.
+  const float along = route.Project(p);
   const float lookAhead = std::clamp(3.0f + 0.35f * speed, 4.0f, 14.0f);
-  const glm::vec3 target = WorldAtDistance(*track, along + lookAhead);
+  const glm::vec3 target = route.PointAt(along + lookAhead);
   // The speed the bot is willing to ride: each bend ahead allows a speed for its curvature, and
   // the bot must be able to slow down to it (by pushing less) in the distance left.
   float wanted = kTopSpeed;
-  glm::vec3 prev = WorldAtDistance(*track, along);
+  glm::vec3 prev = route.PointAt(along);
   glm::vec2 prevDir(0.0f);
   for (float ahead = kSampleStep; ahead <= kPlanDistance; ahead += kSampleStep) {
-    const glm::vec3 next = WorldAtDistance(*track, along + ahead);
+    const glm::vec3 next = route.PointAt(along + ahead);
     glm::vec2 dir(next.x - prev.x, next.z - prev.z);
     prev = next;
     if (glm::length(dir) < 1e-3f) continue;
@@ -319,10 +303,11 @@ void AutoplayBot::AfterFrame(engine::Engine& engine) {
       lastPlayerState_ = state;
       // Progress along the road, for the failure report.
       const glm::vec3 p = u->transform().position();
-      if (RoadLevel* road = CurrentRoad(p); road && TrackOf(road)) {
-        engine::Spline* s = TrackOf(road);
-        const double f =
-            s->Project(s->transform().InverseTransformPoint(p)).distance / std::max(1.0f, s->length());
+      if (const RoadRoute& route = Route(); !route.empty()) {
+        const float d = route.Project(p);
+        const RoadLevel* road = route.RoadAt(d);
+        const float from = route.RoadStart(road), to = route.RoadEnd(road);
+        const double f = (d - from) / std::max(1.0f, to - from);
         if (f > bestProgress_ + 0.01) {
           bestProgress_ = f;
           bestProgressTime_ = now;

@@ -1,8 +1,8 @@
 #pragma once
 // The autoplay bot: plays stage after stage through the real input path, one finger as a player
 // would use it. It presses away from the buttons, moves every frame towards a point ahead on the
-// road (the direction from where the drag began gives the heading, the distance moved gives the
-// push), lifts and touches again after a revive, and taps the win screen's continue button where
+// laid roads' route (every surface piece in order, across splines and segments; the direction from
+// where the drag began gives the heading, the distance moved gives the push), lifts and touches again after a revive, and taps the win screen's continue button where
 // it is on screen.
 //
 // SKYWHEEL_BOT_TRACE=1 prints what the bot sees and aims at twice a second (to find where a road
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/road_route.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "game/course/coin_view.h"
@@ -63,6 +64,8 @@ class AutoplayBot {
   void FinishStage(bool won, const std::string& failure);
   void CountCoins();
   RoadLevel* CurrentRoad(const glm::vec3& at) const;
+  // The laid roads as one line, rebuilt when a road is laid or dropped.
+  const RoadRoute& Route() const;
 
   int stages_;
   Phase phase_ = Phase::WaitMenu;
@@ -82,6 +85,7 @@ class AutoplayBot {
   engine::Ref<RoadLevel> wonRoad_;
   std::vector<engine::Ref<CoinView>> counted_;
   std::vector<StageResult> results_;
+  mutable RoadRoute route_;
   bool finished_ = false, failed_ = false;
 };
 

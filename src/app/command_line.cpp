@@ -24,6 +24,9 @@ Usage:
   skywheel prefs delete KEY              remove one preference
   skywheel prefs reset                   remove every preference (saved progress included)
   skywheel assets check                  load every template, scene and asset; report all faults
+  skywheel roads build|check|measure [DESIGNS [TEMPLATES]]
+                                         write the road templates from their designs (check: compare
+                                         with the written ones; measure: bend and brow figures)
 
 Options (before or after a subcommand):
   --headless             no window, no audio device; fixed 1/60 s frames; prints a summary
@@ -137,6 +140,7 @@ int RunCommandLine(int argc, char** argv) {
   std::vector<std::string> rest(words.begin() + 1, words.end());
   if (command == "prefs") return RunPrefsCommand(rest, common);
   if (command == "assets") return RunAssetsCommand(rest, common);
+  if (command == "roads") return RunRoadsCommand(rest, common);
   return UserError("unknown command '" + command + "'");
 }
 

@@ -31,5 +31,7 @@ int RunPlayCommand(const PlayOptions& play, const CommonOptions& options);
 int RunPrefsCommand(const std::vector<std::string>& args, const CommonOptions& options);
 // `skywheel assets check`; loads every template, scene and asset and reports all faults.
 int RunAssetsCommand(const std::vector<std::string>& args, const CommonOptions& options);
+// `skywheel roads build|check|measure [DESIGNS [TEMPLATES]]`: the road designs as segment templates.
+int RunRoadsCommand(const std::vector<std::string>& args, const CommonOptions& options);
 
 }  // namespace skywheel

@@ -1,7 +1,7 @@
 #include "app/game_setup.h"
 
 #include "app/services_setup.h"
-#include "app/type_registration.h"
+#include "game/type_registration.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/tween.h"
 #include "engine/audio/audio_system.h"

@@ -24,6 +24,9 @@ namespace testing_support {
 struct RideFigures {
   float heightError = 0;  // largest |gap between wheel and surface|
   float upwardSpeed = 0;  // largest |speed along the surface normal|
+  // Largest speed away from the surface in the frames just after the wheel came down again
+  // (every touch after the first): the kick of a landing.
+  float landingKick = 0;
   // Ground contact: how often the wheel went from touching no road object (tag "Road") to
   // touching one, and back, seen after each frame (crossing from one piece to the next is neither).
   int enters = 0;
@@ -50,6 +53,9 @@ struct RideOptions {
   std::function<glm::vec3(const glm::vec3&)> heading = [](const glm::vec3&) { return glm::vec3(0, 0, 1); };
   // Height above the surface the wheel is dropped from (0 = put on it).
   float drop = 0.0f;
+  // The road surface nearest a place: its point and normal there. Unset, the surface is found
+  // with a ray straight down; a test that knows the road's true shape measures against that.
+  std::function<bool(const glm::vec3&, glm::vec3& point, glm::vec3& normal)> surface;
 };
 
 // The road colliders the wheel touches.
@@ -72,9 +78,16 @@ inline bool RideSurfaceBelow(const glm::vec3& p, engine::RaycastHit& hit) {
 // speed along the heading, the wheel turning as if it rolled; motion along the normal is free.
 inline RideFigures RideWheel(engine::Engine& engine, const RideOptions& o) {
   RideFigures out;
-  engine::RaycastHit hit;
-  glm::vec3 start = o.start;
-  if (RideSurfaceBelow(start, hit)) start = hit.point + hit.normal * (o.radius + o.drop);
+  auto below = [&o](const glm::vec3& p, glm::vec3& point, glm::vec3& normal) {
+    if (o.surface) return o.surface(p, point, normal);
+    engine::RaycastHit hit;
+    if (!RideSurfaceBelow(p, hit)) return false;
+    point = hit.point;
+    normal = hit.normal;
+    return true;
+  };
+  glm::vec3 start = o.start, surfacePoint, surfaceNormal;
+  if (below(start, surfacePoint, surfaceNormal)) start = surfacePoint + surfaceNormal * (o.radius + o.drop);
   engine::SceneObject& wheel = engine::CreateObject("Wheel");
   wheel.SetLayer(engine::kIgnoreRaycastLayer);
   wheel.transform().SetPosition(start);
@@ -93,12 +106,12 @@ inline RideFigures RideWheel(engine::Engine& engine, const RideOptions& o) {
   const glm::vec3 from = start;
   const bool landing = o.drop > 0;
   int sinceTouch = 0;
+  int sinceLanding = 1 << 20;
   bool wasGrounded = false;
   for (int frame = 0; frame < o.settleFrames + o.frames; ++frame) {
     const glm::vec3 p = wheel.transform().position();
-    glm::vec3 normal(0, 1, 0);
-    const bool found = RideSurfaceBelow(p, hit);
-    if (found) normal = hit.normal;
+    glm::vec3 normal(0, 1, 0), point;
+    if (!below(p, point, normal)) normal = glm::vec3(0, 1, 0);
     const glm::vec3 h = o.heading(p);
     const glm::vec3 along = glm::normalize(h - normal * glm::dot(h, normal));
     const glm::vec3 v = body.velocity();
@@ -108,15 +121,17 @@ inline RideFigures RideWheel(engine::Engine& engine, const RideOptions& o) {
     const bool grounded = !counter.touching.empty();
     if (grounded != wasGrounded) ++(grounded ? out.enters : out.exits);
     if (!grounded && wasGrounded) out.exitsAt.push_back(wheel.transform().position());
+    if (grounded && !wasGrounded && out.enters > 1) sinceLanding = 0;
     wasGrounded = grounded;
     if (frame < o.settleFrames) continue;
     const glm::vec3 q = wheel.transform().position();
-    if (!RideSurfaceBelow(q, hit)) {
+    if (!below(q, point, normal)) {
       out.lostRoad = true;
       continue;
     }
-    const float gap = glm::dot(q - hit.point, hit.normal) - o.radius;
-    const float up = glm::dot(body.velocity(), hit.normal);
+    const float gap = glm::dot(q - point, normal) - o.radius;
+    const float up = glm::dot(body.velocity(), normal);
+    if (sinceLanding++ < 10) out.landingKick = std::max(out.landingKick, up);
     if (landing) {
       // The fall is no fault: what counts is the rebound after the touch, and the ride after it.
       if (out.enters == 0) continue;

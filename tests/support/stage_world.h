@@ -3,12 +3,11 @@
 // physics, animation and tweens, a straight test road in place of the course's segments, a system
 // object with the input manager fed by scripted touches, and stand-in screen handlers that record
 // what the stage asks of them.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "brim/core/ui/ui_types.h"
 #include "engine/anim/anim_assets.h"
@@ -40,6 +39,7 @@
 #include "game/gui/gui_name.h"
 #include "game/rider/unicycle.h"
 #include "game/rider/wheel.h"
+#include "game/type_registration.h"
 #include "kestrel/gsystem_base.h"
 #include "kestrel/gui/gui_handler_base.h"
 #include "kestrel/gui/gui_manager_base.h"
@@ -86,7 +86,9 @@ struct AnalyticsReport {
 class RecordingAnalytics : public sdk::AnalyticsService {
  public:
   explicit RecordingAnalytics(std::vector<AnalyticsReport>* out) : out_(out) {}
-  void GameStarted(const std::string& levelNumber) override { out_->push_back({"started", levelNumber, 0, false}); }
+  void GameStarted(const std::string& levelNumber) override {
+    out_->push_back({"started", levelNumber, 0, false});
+  }
   void GameFinished(std::int32_t score) override { out_->push_back({"finished", "", score, true}); }
   void GameFinished(bool levelComplete, std::int32_t score, const sdk::Dictionary&) override {
     out_->push_back({"finished-complete", "", score, levelComplete});
@@ -140,17 +142,8 @@ inline StraightRoad MakeStraightRoad(const glm::vec3& at, float length = 420.0f,
   return r;
 }
 
-inline void RegisterEverything() {
-  engine::RegisterContentTypes();
-  engine::RegisterAnimTypes();
-  engine::RegisterSplineTypes();
-  engine::RegisterRenderComponents();
-  engine::RegisterAudioComponents();
-  engine::RegisterPhysicsComponents();
-  Brim::Core::UI::RegisterScreenToolkitTypes();
-  engine::TypeRegistry::Register<Kestrel::InputManager>();
-  RegisterGameTypes();
-}
+// The game's own list: tests load content against exactly the types the game registers.
+inline void RegisterEverything() { skywheel::RegisterAllTypes(); }
 
 // Lays the stage systems into an engine; the base for world fixtures (with or without GL).
 template <class Base>

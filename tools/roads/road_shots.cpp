@@ -1,12 +1,15 @@
-// Pictures of the shipped roads: each segment template drawn offscreen from a camera above its
-// start, with its scenery, the tiles put together in one PNG (docs/roads.png).
+// Pictures of the roads: each segment template drawn offscreen from a camera above its start,
+// with its scenery, the tiles put together in one PNG (docs/roads.png). Given stage numbers, the
+// roads of those stages (drawn ones from 9 on) instead of the shipped eight.
 //
 //   SDL_VIDEODRIVER=offscreen build/release/tools/roads/skywheel_road_shots docs/roads.png
+//   SDL_VIDEODRIVER=offscreen build/release/tools/roads/skywheel_road_shots drawn.png 9 50 100 500 1000
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/type_registration.h"
+#include "game/type_registration.h"
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -20,6 +23,7 @@
 #include "engine/render/png.h"
 #include "engine/render/render_system.h"
 #include "game/course/background_controller.h"
+#include "game/course/drawn_roads.h"
 #include "game/course/road_controller.h"
 #include "game/course/road_level.h"
 
@@ -29,7 +33,8 @@ constexpr int kTileWidth = 360;
 constexpr int kTileHeight = 640;
 constexpr int kColumns = 4;
 
-bool Shoot(engine::platform::GlWindow& window, int index, std::vector<std::uint8_t>& pixels) {
+// `index` into the shipped list, or with `stage` set, that stage's road.
+bool Shoot(engine::platform::GlWindow& window, int index, int stage, std::vector<std::uint8_t>& pixels) {
   engine::Engine e;
   engine::Screen::SetSize(kTileWidth, kTileHeight);
   auto& renderer = e.AddSystem<engine::RenderSystem>(engine::RenderBackend::OpenGL);
@@ -40,9 +45,21 @@ bool Shoot(engine::platform::GlWindow& window, int index, std::vector<std::uint8
   const auto* scenery = engine::Resources::LoadTemplate("Prefabs/Course/BackgroundController");
   if (!list || !scenery) return false;
   const auto& roads = list->GetComponent<RoadController>()->listRoadLevels;
-  if (index >= static_cast<int>(roads.size()) || !roads[index]) return false;
+  const RoadLevel* proto = nullptr;
+  if (stage >= course::kFirstDrawnStage) {
+    const auto drawn = course::LayDrawnRoad(stage);
+    if (!drawn) return false;
+    const auto* made = engine::Resources::LoadTemplate(drawn->resourcePath);
+    proto = made ? made->GetComponent<RoadLevel>() : nullptr;
+    index = stage - 1;
+  } else {
+    if (stage > 0) index = stage - 1;
+    if (index >= static_cast<int>(roads.size()) || !roads[index]) return false;
+    proto = roads[index].get();
+  }
+  if (!proto) return false;
   auto* bg = engine::Instantiate(*scenery).GetComponent<BackgroundController>();
-  RoadLevel& road = engine::Instantiate(*roads[index]);
+  RoadLevel& road = engine::Instantiate(*proto);
   if (bg) bg->CreateOneBackgoundStage(road, index);
   auto& sun = engine::CreateObject("Sun");
   sun.transform().SetEulerAngles({50, -30, 0});
@@ -65,8 +82,17 @@ bool Shoot(engine::platform::GlWindow& window, int index, std::vector<std::uint8
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: skywheel_road_shots OUTPUT.png\n");
+  std::vector<int> stages;
+  for (int i = 2; i < argc; ++i) {
+    const int stage = std::atoi(argv[i]);
+    if (stage < 1) {
+      std::fprintf(stderr, "skywheel_road_shots: '%s' is not a stage number\n", argv[i]);
+      return 1;
+    }
+    stages.push_back(stage);
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: skywheel_road_shots OUTPUT.png [STAGE...]\n");
     return 1;
   }
   std::string error;
@@ -76,9 +102,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::vector<std::uint8_t>> tiles;
-  for (int i = 0;; ++i) {
+  for (int i = 0; stages.empty() || i < static_cast<int>(stages.size()); ++i) {
     std::vector<std::uint8_t> pixels;
-    if (!Shoot(*window, i, pixels)) break;
+    if (!Shoot(*window, i, stages.empty() ? 0 : stages[static_cast<std::size_t>(i)], pixels)) break;
     tiles.push_back(std::move(pixels));
   }
   if (tiles.empty()) {

@@ -386,17 +386,20 @@ std::shared_ptr<ValueTween<T>> Make(Transform& t, std::function<T()> get, std::f
   return Tweens::To<T>(std::move(get), std::move(set), to, duration, &t);
 }
 
-// A world coordinate along one axis.
-TweenPtr MoveAxis(Transform& t, int axis, float to, float duration) {
+// One axis of the position (world or local), the other two left as they are at each step.
+TweenPtr MoveAxis(Transform& t, int axis, bool local, float to, float duration) {
   auto tw = Make<float>(
-      t, [&t, axis] { return t.position()[axis]; },
-      [&t, axis](const float& v) {
-        glm::vec3 p = t.position();
+      t, [&t, axis, local] { return (local ? t.localPosition() : t.position())[axis]; },
+      [&t, axis, local](const float& v) {
+        glm::vec3 p = local ? t.localPosition() : t.position();
         p[axis] = v;
-        t.SetPosition(p);
+        if (local)
+          t.SetLocalPosition(p);
+        else
+          t.SetPosition(p);
       },
       to, duration);
-  tw->SetWorldShift([axis](float& v, const glm::vec3& d) { v += d[axis]; });
+  if (!local) tw->SetWorldShift([axis](float& v, const glm::vec3& d) { v += d[axis]; });
   return tw;
 }
 }  // namespace
@@ -407,43 +410,22 @@ TweenPtr Tweens::Move(Transform& t, const glm::vec3& to, float duration) {
   tw->SetWorldShift([](glm::vec3& v, const glm::vec3& d) { v += d; });
   return tw;
 }
-TweenPtr Tweens::MoveX(Transform& t, float to, float duration) { return MoveAxis(t, 0, to, duration); }
-TweenPtr Tweens::MoveY(Transform& t, float to, float duration) { return MoveAxis(t, 1, to, duration); }
-TweenPtr Tweens::MoveZ(Transform& t, float to, float duration) { return MoveAxis(t, 2, to, duration); }
+TweenPtr Tweens::MoveX(Transform& t, float to, float duration) { return MoveAxis(t, 0, false, to, duration); }
+TweenPtr Tweens::MoveY(Transform& t, float to, float duration) { return MoveAxis(t, 1, false, to, duration); }
+TweenPtr Tweens::MoveZ(Transform& t, float to, float duration) { return MoveAxis(t, 2, false, to, duration); }
 TweenPtr Tweens::MoveLocal(Transform& t, const glm::vec3& to, float duration) {
   return Make<glm::vec3>(
       t, [&t] { return t.localPosition(); }, [&t](const glm::vec3& v) { t.SetLocalPosition(v); }, to,
       duration);
 }
 TweenPtr Tweens::MoveLocalX(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.localPosition().x; },
-      [&t](const float& v) {
-        glm::vec3 p = t.localPosition();
-        p.x = v;
-        t.SetLocalPosition(p);
-      },
-      to, duration);
+  return MoveAxis(t, 0, true, to, duration);
 }
 TweenPtr Tweens::MoveLocalY(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.localPosition().y; },
-      [&t](const float& v) {
-        glm::vec3 p = t.localPosition();
-        p.y = v;
-        t.SetLocalPosition(p);
-      },
-      to, duration);
+  return MoveAxis(t, 1, true, to, duration);
 }
 TweenPtr Tweens::MoveLocalZ(Transform& t, float to, float duration) {
-  return Make<float>(
-      t, [&t] { return t.localPosition().z; },
-      [&t](const float& v) {
-        glm::vec3 p = t.localPosition();
-        p.z = v;
-        t.SetLocalPosition(p);
-      },
-      to, duration);
+  return MoveAxis(t, 2, true, to, duration);
 }
 TweenPtr Tweens::Rotate(Transform& t, const glm::vec3& euler, float duration) {
   return Make<glm::quat>(

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/data_type.h"
+
 namespace engine {
 
 struct JsonConverter {
@@ -77,24 +79,9 @@ void JsonConverters::RegisterWithList(std::function<bool(const nlohmann::json&, 
       return out;
     };
   }
-  Register<std::vector<T>>(
-      [read](const nlohmann::json& j, std::vector<T>& out, std::string& error) {
-        if (!j.is_array()) {
-          error = "expected an array";
-          return false;
-        }
-        std::vector<T> list(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
-          std::string inner;
-          if (!read(j[i], list[i], inner)) {
-            error = "/" + std::to_string(i) + (!inner.empty() && inner.front() == '/' ? inner : ": " + inner);
-            return false;
-          }
-        }
-        out = std::move(list);
-        return true;
-      },
-      listWrite);
+  Register<std::vector<T>>([read](const nlohmann::json& j, std::vector<T>& out,
+                                  std::string& error) { return ReadList<T>(j, out, read, error); },
+                           listWrite);
 }
 
 }  // namespace engine

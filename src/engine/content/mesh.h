@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/content/exact_surface.h"
+
 namespace engine {
 
 struct Bounds {
@@ -26,6 +28,9 @@ struct Mesh {
   std::vector<std::uint32_t> indices;  // triangles
   // Grows on every edit so GPU copies and collision shapes know to rebuild.
   std::uint64_t version = 0;
+  // The smooth surface the triangles approximate, when the generator knows it (in the mesh's
+  // space); a mesh collider meets spheres and capsules on it. Immutable, so copies may share it.
+  std::shared_ptr<const ExactSurface> surface;
 
   void Touch() { ++version; }
   Bounds ComputeBounds() const;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/core/static_reset.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ struct ResourceState {
   std::filesystem::path root;
   bool rootSet = false;
   std::map<const void*, void (*)()> clearers;
+  std::map<std::string, nlohmann::json, std::less<>> made;
 };
 ResourceState& State() {
   static ResourceState s;
@@ -33,6 +35,12 @@ std::filesystem::path DefaultRoot() {
     }
   }
   return "assets";
+}
+
+void ForgetMade() {
+  auto made = std::move(State().made);
+  State().made.clear();
+  for (const auto& entry : made) Resources::ForgetTemplate(entry.first);
 }
 
 // Resource paths are relative names inside the assets folder: no absolute paths, no "..".
@@ -100,6 +108,7 @@ std::optional<MappedBytes> Resources::MapBytes(std::string_view resourcePath,
 }
 
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view resourcePath) {
+  if (auto it = State().made.find(resourcePath); it != State().made.end()) return it->second;
   auto bytes = ReadBytes(resourcePath, {".json"});
   if (!bytes) {
     Log::Error("Resource not found: '" + std::string(resourcePath) + "'");
@@ -112,6 +121,19 @@ std::optional<nlohmann::json> Resources::LoadJson(std::string_view resourcePath)
     return std::nullopt;
   }
   return std::move(read.value);
+}
+
+void Resources::SetMadeJson(const std::string& resourcePath, nlohmann::json json) {
+  // A fresh engine (a launch, a test) starts with nothing made.
+  static const bool registered = (StaticResets::Add(&State().made, ForgetMade), true);
+  (void)registered;
+  State().made[resourcePath] = std::move(json);
+  ForgetTemplate(resourcePath);
+}
+
+void Resources::RemoveMadeJson(std::string_view resourcePath) {
+  if (auto it = State().made.find(resourcePath); it != State().made.end()) State().made.erase(it);
+  ForgetTemplate(resourcePath);
 }
 
 void Resources::ClearCache() {

@@ -44,6 +44,14 @@ class Resources {
   static MaterialPtr LoadMaterial(std::string_view resourcePath);
   // A mesh description file ("Meshes/Tower": a generator and its sizes). Shared like materials.
   static MeshPtr LoadMesh(std::string_view resourcePath);
+  // Content made in memory rather than read from a file (a road drawn for a stage): LoadJson, and
+  // through it LoadTemplate, find it under its resource path before any file. Setting or removing
+  // one drops the template built from the old content; ClearCache keeps made content, a new
+  // engine starts without any.
+  static void SetMadeJson(const std::string& resourcePath, nlohmann::json json);
+  static void RemoveMadeJson(std::string_view resourcePath);
+  // Drops the cached prototype of one template (references to it empty), so it is built afresh.
+  static void ForgetTemplate(std::string_view resourcePath);
   // Drops everything cached (tests, content reload). Prototypes go too: references to them empty.
   static void ClearCache();
   // Called by ClearCache, so caches kept by other content kinds (clips, controllers) go with it.

@@ -502,6 +502,16 @@ std::string TemplatePathOf(const SceneObject& prototype) {
   return {};
 }
 
+void Resources::ForgetTemplate(std::string_view resourcePath) {
+  auto& cache = Cache();
+  if (auto it = cache.failed.find(resourcePath); it != cache.failed.end()) cache.failed.erase(it);
+  auto it = cache.prototypes.find(resourcePath);
+  if (it == cache.prototypes.end()) return;
+  // Out of the map first: the prototype's destruction must not find itself still listed.
+  std::unique_ptr<SceneObject> gone = std::move(it->second);
+  cache.prototypes.erase(it);
+}
+
 const SceneObject* Resources::LoadTemplate(std::string_view resourcePath) {
   static const bool registered = (AddCacheClearer(&Cache(), &ClearTemplates), true);
   (void)registered;

@@ -2,7 +2,7 @@
 // Components live on scene objects. A Component has an enabled flag and the lifecycle callbacks;
 // a Behaviour adds the per-frame callbacks, routines and delayed calls by name.
 //
-// Lifecycle (DESIGN.md "One frame"): OnCreate when the object first becomes active in a scene,
+// Lifecycle (docs/ARCHITECTURE.md, "One frame"): OnCreate when the object first becomes active in a scene,
 // OnEnable / OnDisable whenever it becomes active-and-enabled or stops being so, OnStart before the
 // first frame it takes part in, OnDestroy once when it is destroyed.
 //
@@ -83,9 +83,6 @@ class Behaviour : public Component {
   Behaviour() = default;
   ~Behaviour() override;
 
-  // False for content that only builds something once its inputs change (a spline, a bent mesh)
-  // rather than game logic: pausing a stage leaves such components alone.
-  virtual bool isScript() const { return true; }
   virtual void OnStart() {}
   virtual void OnUpdate() {}
   virtual void OnLateUpdate() {}

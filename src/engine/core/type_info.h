@@ -5,7 +5,7 @@
 // A component describes itself once with a static `Describe(engine::TypeBuilder&)`:
 //
 //   static void Describe(engine::TypeBuilder& t) {
-//     t.Field("speed", &Wheel::speed);
+//     t.Field("timeCheckMoveMax", &Unicycle::timeCheckMoveMax);
 //     t.Method("Revive2", &Unicycle::Revive2);
 //   }
 //

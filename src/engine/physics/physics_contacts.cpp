@@ -18,6 +18,11 @@ namespace {
 // A shape resting on another sits within a hair of it, on either side; contact callbacks count
 // that as touching so a wheel at rest does not flicker in and out.
 constexpr float kTouching = 1.0e-3f;
+// A pair already in touch stays so until its gap opens past this: under a light load (a wheel
+// rolling over a brow below its lift-off speed) the solver lets a resting contact rise a hair off
+// the surface and settle back, which is no lift-off; a real one opens the gap past it in a step
+// or two.
+constexpr float kStillTouching = 1.0e-2f;
 
 bool IsMeshTriangle(const btCollisionObjectWrapper* w) {
   return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
@@ -181,9 +186,29 @@ void Deliver(ContactEvent kind, const ContactRecord& r) {
 
 }  // namespace
 
+namespace {
+
+// Whether `old` (a pair in touch at the last step) shares a collider with `r` whose other side is
+// tagged as `r`'s other side is: the same kind of thing, another piece of it.
+bool SameKindBeside(const ContactRecord& old, const ContactRecord& r) {
+  if (!old.a || !old.b || !r.a || !r.b) return false;
+  for (const Collider* shared : {r.a.get(), r.b.get()}) {
+    const Collider* mine = shared == r.a.get() ? r.b.get() : r.a.get();
+    const Collider* theirs = shared == old.a.get()   ? old.b.get()
+                             : shared == old.b.get() ? old.a.get()
+                                                     : nullptr;
+    if (theirs && theirs != mine && theirs->sceneObject().tag() == mine->sceneObject().tag()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ReportContacts(PhysicsWorld::Impl& impl) {
   // Contacts of this step against the last one's: enter, stay, exit.
   std::map<PhysicsWorld::Impl::PairKey, ContactRecord> now;
+  // Pairs a hair apart that were not in touch: in touch only if handed over (below).
+  std::map<PhysicsWorld::Impl::PairKey, ContactRecord> near;
   const int manifolds = impl.dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = impl.dispatcher.getManifoldByIndexInternal(i);
@@ -191,14 +216,15 @@ void ReportContacts(PhysicsWorld::Impl& impl) {
     // the child each point belongs to, so each collider gets its own contact.
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      if (pt.getDistance() > kTouching) continue;
+      if (pt.getDistance() > kStillTouching) continue;
       Collider* a = ColliderAt(m->getBody0(), pt.m_index0);
       Collider* b = ColliderAt(m->getBody1(), pt.m_index1);
       if (!a || !b || a == b) continue;
       const auto ida = a->instanceId(), idb = b->instanceId();
       const PhysicsWorld::Impl::PairKey key{std::min(ida, idb), std::max(ida, idb)};
-      auto found = now.find(key);
-      if (found != now.end() && found->second.separation <= pt.getDistance()) continue;  // keep the deepest
+      auto& into = pt.getDistance() > kTouching && !impl.contacts.count(key) ? near : now;
+      auto found = into.find(key);
+      if (found != into.end() && found->second.separation <= pt.getDistance()) continue;  // keep the deepest
       ContactRecord r;
       r.a = a;
       r.b = b;
@@ -217,7 +243,7 @@ void ReportContacts(PhysicsWorld::Impl& impl) {
         std::swap(r.velocityA, r.velocityB);
         r.normalOnB = -r.normalOnB;
       }
-      now[key] = std::move(r);
+      into[key] = std::move(r);
     }
   }
 
@@ -231,6 +257,17 @@ void ReportContacts(PhysicsWorld::Impl& impl) {
     ContactRecord kept = old;
     kept.missed = true;
     now.emplace(key, std::move(kept));
+  }
+
+  // Handed over: a wheel rolling off one piece of road onto the next, a hair above both at the
+  // joint, is in touch with the next as it was with the last, not off the road for a step.
+  for (auto& [key, r] : near) {
+    if (r.trigger) continue;
+    for (const auto& [oldKey, old] : impl.contacts) {
+      if (now.count(oldKey) || old.trigger || !SameKindBeside(old, r)) continue;
+      now.emplace(key, r);
+      break;
+    }
   }
 
   // Collect first, then deliver: callbacks may destroy, disable or add colliders.

@@ -17,6 +17,7 @@ std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& p, const glm::vec3& 
   p.triangles.reset();
   p.edges.reset();
   p.seamEdges.clear();
+  p.surface.reset();
   p.builtMesh = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   switch (c.kind()) {
@@ -68,6 +69,9 @@ std::unique_ptr<btCollisionShape> BuildShape(ColliderProxy& p, const glm::vec3& 
       shape = std::move(cooked.shape);
       p.builtMesh = mesh;
       p.builtMeshVersion = mesh->version;
+      // The exact surface is the mesh's at its own size.
+      if (glm::all(glm::lessThan(glm::abs(scale - glm::vec3(1.0f)), glm::vec3(1e-5f))))
+        p.surface = mesh->surface;
       break;
     }
   }

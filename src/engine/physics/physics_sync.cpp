@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_road_edges.h"
 #include "engine/physics/physics_shapes.h"
@@ -15,10 +16,10 @@ namespace engine {
 
 namespace {
 
-// Damping per second as Bullet's per-step factor at the fixed step.
+// Damping per second as Bullet's per-step factor at the physics step the world is stepped with.
 float BulletDamping(float perSecond) {
   if (perSecond <= 0) return 0;
-  const float step = 0.02f;
+  const float step = Time::fixedDeltaTime();
   const float keep = 1.0f / (1.0f + perSecond * step);
   return std::clamp(1.0f - std::pow(keep, 1.0f / step), 0.0f, 1.0f);
 }

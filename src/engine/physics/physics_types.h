@@ -18,6 +18,8 @@ constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
 constexpr int kIgnoreRaycastLayer = 2;
 constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
+// The world's gravity unless told otherwise, downwards, in units per second squared.
+constexpr float kStandardGravity = 9.81f;
 
 struct Ray {
   glm::vec3 origin{0.0f};

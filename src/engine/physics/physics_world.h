@@ -67,7 +67,7 @@ class PhysicsWorld {
   void SyncBody(BodyProxy& p);
   void SyncOwnObject(ColliderProxy* p);
   std::unique_ptr<Impl> impl_;
-  glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+  glm::vec3 gravity_{0.0f, -kStandardGravity, 0.0f};
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/content/mesh.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics_mesh_cook.h"
+#include "engine/physics/physics_surface_contact.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -57,6 +58,8 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> triangles;
   std::unique_ptr<btTriangleInfoMap> edges;
+  // The smooth surface the mesh stands for, when it knows one: spheres and capsules meet that.
+  std::shared_ptr<const ExactSurface> surface;
   // Entries of `edges` replaced where this mesh meets a neighbour, with what the mesh alone gave
   // them (absent: the triangle had none), so a relink starts from the mesh's own edges.
   struct SeamEdge {
@@ -130,6 +133,7 @@ inline btDefaultCollisionConstructionInfo SmallPools() {
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
+  SurfaceContacts surfaceContacts{config, dispatcher};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   SingleSweepWorld world{&dispatcher, &broadphase, &solver, &config};

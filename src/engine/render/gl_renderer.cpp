@@ -191,7 +191,10 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProjection) {
               std::max(0.0f, glm::length(center - eye) - bound)};
     if (r->castShadows) casters_.push_back(item);
     if (!SphereVisible(planes, center, bound)) continue;
-    if (material && material->renderQueue >= kTransparentQueue) {
+    const float fade = std::clamp(r->fade, 0.0f, 1.0f);
+    if (fade <= 0.0f) continue;
+    item.color.a *= fade;
+    if (fade < 1.0f || (material && material->renderQueue >= kTransparentQueue)) {
       transparent_.push_back(item);
     } else {
       opaque_.push_back(item);

@@ -27,7 +27,10 @@ void Spline::Rebuild() {
   rebuilt_.Raise();
 }
 
-void Spline::Segment(int i, glm::vec3 p[4]) const {
+namespace {
+
+// The Bezier control points of segment `i` of the curve through `nodes`.
+void CurveSegment(const std::vector<SplineNode>& nodes, int i, glm::vec3 p[4]) {
   const int n = static_cast<int>(nodes.size());
   auto node = [&](int k) -> const SplineNode& {
     return nodes[static_cast<std::size_t>(std::clamp(k, 0, n - 1))];
@@ -44,7 +47,11 @@ void Spline::Segment(int i, glm::vec3 p[4]) const {
   p[2] = 2.0f * p[3] - out(i + 1);
 }
 
-SplineSample Spline::Make(float percent) const {
+}  // namespace
+
+void Spline::Segment(int i, glm::vec3 p[4]) const { CurveSegment(nodes, i, p); }
+
+SplineSample EvaluateCurve(const std::vector<SplineNode>& nodes, float percent) {
   SplineSample s;
   s.percent = std::clamp(percent, 0.0f, 1.0f);
   if (nodes.empty()) return s;
@@ -54,12 +61,12 @@ SplineSample Spline::Make(float percent) const {
     s.rotation = LookRotation(s.tangent, s.up);
     return s;
   }
-  const int segs = segmentCount();
+  const int segs = static_cast<int>(nodes.size()) - 1;
   const float f = s.percent * static_cast<float>(segs);
   const int i = std::min(static_cast<int>(f), segs - 1);
   const float t = f - static_cast<float>(i);
   glm::vec3 p[4];
-  Segment(i, p);
+  CurveSegment(nodes, i, p);
   const float u = 1 - t;
   s.position = u * u * u * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t * t * t * p[3];
   glm::vec3 d = 3 * u * u * (p[1] - p[0]) + 6 * u * t * (p[2] - p[1]) + 3 * t * t * (p[3] - p[2]);
@@ -78,18 +85,74 @@ SplineSample Spline::Make(float percent) const {
   return s;
 }
 
-void Spline::PointAndDerivatives(float percent, glm::vec3& point, glm::vec3& first, glm::vec3& second) const {
-  const int segs = segmentCount();
+SplineSample Spline::Make(float percent) const { return EvaluateCurve(nodes, percent); }
+
+namespace {
+
+void CurveDerivatives(const std::vector<SplineNode>& nodes, float percent, int& segment, float& t,
+                      glm::vec3& point, glm::vec3& first, glm::vec3& second) {
+  const int segs = static_cast<int>(nodes.size()) - 1;
   const float f = std::clamp(percent, 0.0f, 1.0f) * static_cast<float>(segs);
-  const int i = std::min(static_cast<int>(f), segs - 1);
-  const float t = f - static_cast<float>(i);
+  segment = std::min(static_cast<int>(f), segs - 1);
+  t = f - static_cast<float>(segment);
   glm::vec3 p[4];
-  Segment(i, p);
+  CurveSegment(nodes, segment, p);
   const float u = 1 - t;
   point = u * u * u * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t * t * t * p[3];
   const float n = static_cast<float>(segs);
   first = (3 * u * u * (p[1] - p[0]) + 6 * u * t * (p[2] - p[1]) + 3 * t * t * (p[3] - p[2])) * n;
   second = (6 * u * (p[2] - 2.0f * p[1] + p[0]) + 6 * t * (p[3] - 2.0f * p[2] + p[1])) * (n * n);
+}
+
+}  // namespace
+
+void Spline::PointAndDerivatives(float percent, glm::vec3& point, glm::vec3& first, glm::vec3& second) const {
+  int segment = 0;
+  float t = 0;
+  CurveDerivatives(nodes, percent, segment, t, point, first, second);
+}
+
+CurveFrame EvaluateCurveFrame(const std::vector<SplineNode>& nodes, float percent) {
+  CurveFrame out;
+  if (nodes.size() < 2) {
+    const SplineSample s = EvaluateCurve(nodes, percent);
+    out.position = s.position;
+    out.up = s.up;
+    out.right = glm::normalize(glm::cross(s.up, s.tangent));
+    return out;
+  }
+  int segment = 0;
+  float t = 0;
+  glm::vec3 second;
+  CurveDerivatives(nodes, percent, segment, t, out.position, out.dPosition, second);
+  const float speed = glm::length(out.dPosition);
+  if (speed < 1e-9f) {
+    // A cusp: the frame as the curve's samples have it, held still.
+    const SplineSample s = EvaluateCurve(nodes, percent);
+    out.up = s.up;
+    out.right = glm::normalize(glm::cross(s.up, s.tangent));
+    return out;
+  }
+  const glm::vec3 tangent = out.dPosition / speed;
+  const glm::vec3 dTangent = (second - tangent * glm::dot(tangent, second)) / speed;
+  const auto i = static_cast<std::size_t>(segment);
+  const glm::vec3 up = glm::mix(nodes[i].up, nodes[i + 1].up, t);
+  const glm::vec3 dUp = (nodes[i + 1].up - nodes[i].up) * static_cast<float>(nodes.size() - 1);
+  // As EvaluateCurve frames it: right square to the nodes' up and the tangent, up square to both.
+  const glm::vec3 across = glm::cross(up, tangent);
+  const float width = glm::length(across);
+  if (glm::length(up) < 1e-6f || width < 1e-6f) {
+    const SplineSample s = EvaluateCurve(nodes, percent);
+    out.up = s.up;
+    out.right = glm::normalize(glm::cross(s.up, s.tangent));
+    return out;
+  }
+  out.right = across / width;
+  const glm::vec3 dAcross = glm::cross(dUp, tangent) + glm::cross(up, dTangent);
+  out.dRight = (dAcross - out.right * glm::dot(out.right, dAcross)) / width;
+  out.up = glm::cross(tangent, out.right);
+  out.dUp = glm::cross(dTangent, out.right) + glm::cross(tangent, out.dRight);
+  return out;
 }
 
 void Spline::EnsureBuilt() const {

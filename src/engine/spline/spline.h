@@ -31,6 +31,20 @@ struct SplineSample {
   glm::quat rotation{1, 0, 0, 0};  // forward along the tangent, up towards `up`
 };
 
+// The curve through `nodes` at `percent` (position, tangent, up; no distance), as a Spline with
+// those nodes evaluates it: what a copy of the nodes needs to follow the spline exactly.
+SplineSample EvaluateCurve(const std::vector<SplineNode>& nodes, float percent);
+
+// The frame EvaluateCurve gives (position, right, up), with how fast each changes per unit of
+// percent: what a surface swept along the curve needs to be followed exactly.
+struct CurveFrame {
+  glm::vec3 position{0.0f};
+  glm::vec3 right{1, 0, 0};
+  glm::vec3 up{0, 1, 0};
+  glm::vec3 dPosition{0.0f}, dRight{0.0f}, dUp{0.0f};
+};
+CurveFrame EvaluateCurveFrame(const std::vector<SplineNode>& nodes, float percent);
+
 class Spline : public Behaviour {
  public:
   static void Describe(TypeBuilder& t);
@@ -57,7 +71,6 @@ class Spline : public Behaviour {
   // Raised after every rebuild.
   Event<>& rebuilt() { return rebuilt_; }
 
-  bool isScript() const override { return false; }
   void OnEnable() override;
 
  private:

@@ -7,6 +7,7 @@
 #include "engine/content/json_convert.h"
 #include "engine/content/mesh_gen.h"
 #include "engine/core/log.h"
+#include "engine/spline/swept_surface.h"
 
 namespace engine {
 
@@ -48,6 +49,9 @@ void SplineMeshBase::Rebuild() {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toLocal)));
     for (auto& p : built->positions) p = glm::vec3(toLocal * glm::vec4(p, 1.0f));
     for (auto& n : built->normals) n = glm::normalize(normalMatrix * n);
+    // The exact surface follows a move and a turn; scaled, nearest points would not be kept, so
+    // the mesh's own triangles serve instead.
+    if (built->surface) built->surface = built->surface->Placed(toLocal);
   }
   built->name = name() + " (bent)";
   built->Touch();
@@ -83,14 +87,22 @@ void SplineProfileMesh::Build(const Spline& s, Mesh& out) const {
   const float stride = std::max(step, 0.01f);
   const int sections = std::max(1, static_cast<int>(std::ceil((b - a) / stride)));
   std::vector<meshes::SweepFrame> frames;
+  std::vector<SweptSurface::Section> exact;
   frames.reserve(static_cast<std::size_t>(sections) + 1);
+  exact.reserve(static_cast<std::size_t>(sections) + 1);
   for (int k = 0; k <= sections; ++k) {
     const float d = a + (b - a) * static_cast<float>(k) / static_cast<float>(sections);
     const SplineSample sample = s.EvaluateAtDistance(d);
     frames.push_back({sample.position, sample.tangent, sample.up, d});
+    exact.push_back(
+        {sample.percent, sample.position, glm::normalize(glm::cross(sample.up, sample.tangent)), sample.up});
   }
   out = meshes::Sweep(shape, frames, closed);
   out.colors.assign(out.positions.size(), color);
+  // An open profile is a surface to ride on: physics meets wheels on the sweep itself.
+  if (!closed && s.nodes.size() >= 2 && b > a) {
+    out.surface = std::make_shared<SweptSurface>(s.nodes, shape, std::move(exact));
+  }
 }
 
 // --- bent copies ---

@@ -27,7 +27,6 @@ class SplineMeshBase : public Behaviour {
   // Raised after every rebuild.
   Event<>& rebuilt() { return rebuilt_; }
 
-  bool isScript() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

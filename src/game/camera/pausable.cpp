@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/spline/spline.h"
+#include "engine/spline/spline_mesh.h"
+
+namespace {
+// Content that only builds something once its inputs change, not game logic: switched off and on
+// it would rebuild the whole road, so a pause leaves it alone.
+bool IsContent(const engine::Behaviour& b) {
+  return dynamic_cast<const engine::Spline*>(&b) || dynamic_cast<const engine::SplineMeshBase*>(&b);
+}
+}  // namespace
+
 void Pausable::Describe(engine::TypeBuilder& t) {
   t.Field("pausing", &Pausable::pausing);
   t.Field("ignoreObjects", &Pausable::ignoreObjects);
@@ -39,10 +50,10 @@ void Pausable::Pause() {
 
   // Animators and particle effects are behaviours here too, but they have their own steps below:
   // an effect switched off would lose its particles instead of holding them. Content (splines,
-  // bent meshes) is no script: switched off and on it would rebuild the whole road.
+  // bent meshes) is no script either (IsContent).
   pausingBehaviours.clear();
   for (auto* b : sceneObject().GetComponentsInChildren<engine::Behaviour>()) {
-    if (b == this || !b->enabled() || !b->isScript() || Ignored(b->sceneObject())) continue;
+    if (b == this || !b->enabled() || IsContent(*b) || Ignored(b->sceneObject())) continue;
     if (dynamic_cast<engine::Animator*>(b) || dynamic_cast<engine::ParticleSystem*>(b)) continue;
     pausingBehaviours.emplace_back(b);
   }

@@ -3,23 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/spline/spline.h"
 #include "engine/spline/spline_mesh.h"
 #include "game/course/background_controller.h"
 #include "game/course/background_stage.h"
 #include "game/course/coin_view.h"
 #include "game/course/cube_move.h"
+#include "game/course/floating_object.h"
 #include "game/course/goal_view.h"
 #include "game/course/hammer13001.h"
 #include "game/course/obstacle_hammer.h"
@@ -46,13 +49,27 @@ std::string Vec(const glm::vec3& v) {
   return s.str();
 }
 
-std::string Num(float v) {
+std::string Fixed(float v, int digits) {
   std::ostringstream s;
   s.setf(std::ios::fixed);
-  s.precision(2);
+  s.precision(digits);
   s << v;
   return s.str();
 }
+std::string Num(float v) { return Fixed(v, 2); }
+std::string Num4(float v) { return Fixed(v, 4); }
+
+// Shorter than this a spline, or a span between two of its nodes, has no direction to bend along.
+constexpr float kMinSpan = 1e-3f;
+// The line is probed this often along a spline, each figure measured over this span either side.
+constexpr float kProbeStep = 0.25f;
+constexpr float kProbeSpan = 1.0f;
+// A piece's end and another's start this close are meant to meet (a gap in between is a fault).
+constexpr float kNeighbourReach = 5.0f;
+// Samples (about a unit apart) within which two findings of an overlap are the same place.
+constexpr std::size_t kFoldMerge = 3;
+// Places across a pick-up's volume from which the wheel may rise to it.
+constexpr int kReachColumns = 5;
 
 // JSON paths of the objects of a built template: "/children/3/children/0", and for objects that
 // came from a nested template, the templated child's path and their names below it.
@@ -101,13 +118,41 @@ class JsonPaths {
   std::map<const engine::Component*, std::string> components_;
 };
 
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float Heading(const glm::vec3& t) { return std::atan2(t.x, t.z); }
+float Pitch(const glm::vec3& t) { return std::atan2(t.y, std::hypot(t.x, t.z)); }
+// The signed difference b - a of two angles in radians, within -pi..pi.
+float AngleTo(float a, float b) { return std::remainder(b - a, 2.0f * glm::pi<float>()); }
+
+// Distance between two segments in the ground plane (x, z); 0 when they cross.
+float SegmentDistance2D(glm::vec2 a0, glm::vec2 a1, glm::vec2 b0, glm::vec2 b1) {
+  const auto cross = [](glm::vec2 u, glm::vec2 v) { return u.x * v.y - u.y * v.x; };
+  const glm::vec2 da = a1 - a0, db = b1 - b0;
+  const float denom = cross(da, db);
+  if (std::abs(denom) > 1e-9f) {
+    const float t = cross(b0 - a0, db) / denom, u = cross(b0 - a0, da) / denom;
+    if (t >= 0 && t <= 1 && u >= 0 && u <= 1) return 0.0f;
+  }
+  const auto toSegment = [](glm::vec2 p, glm::vec2 q0, glm::vec2 q1) {
+    const glm::vec2 d = q1 - q0;
+    const float l2 = glm::dot(d, d);
+    const float t = l2 > 0 ? std::clamp(glm::dot(p - q0, d) / l2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (q0 + d * t));
+  };
+  return std::min(
+      {toSegment(a0, b0, b1), toSegment(a1, b0, b1), toSegment(b0, a0, a1), toSegment(b1, a0, a1)});
+}
+
 // One road surface piece as a wheel sees it: cross-sections along its part of the spline, in the
 // segment root's space.
 struct Ribbon {
   const SceneObject* object = nullptr;
+  const engine::Spline* spline = nullptr;
   std::string path;
   float left = 0, right = 0;  // lateral extent of the top (profile x)
   float top = 0;              // profile height of the top
+  float a = 0, b = 0;         // the part of the spline it covers, as distances along it
   float length = 0;
   struct Section {
     glm::vec3 centre;
@@ -116,7 +161,12 @@ struct Ribbon {
   };
   std::vector<Section> sections;
 
-  glm::vec3 Edge(const Section& s, float lateral) const { return s.centre + s.right * lateral + glm::vec3(0, top, 0); }
+  float HalfWidth() const { return std::max(std::abs(left), std::abs(right)); }
+  glm::vec3 Edge(const Section& s, float lateral) const {
+    return s.centre + s.right * lateral + glm::vec3(0, top, 0);
+  }
+  glm::vec3 Head() const { return sections.front().centre + glm::vec3(0, top, 0); }
+  glm::vec3 Tail() const { return sections.back().centre + glm::vec3(0, top, 0); }
   // Height of the top under a point, when the point lies over this piece.
   std::optional<float> HeightUnder(const glm::vec3& p, float margin, const Section** where = nullptr) const {
     float best = std::numeric_limits<float>::max();
@@ -125,7 +175,8 @@ struct Ribbon {
       const glm::vec3 d = p - s.centre;
       const glm::vec3 along = glm::normalize(glm::vec3(s.tangent.x, 0, s.tangent.z));
       const float forward = std::abs(glm::dot(glm::vec3(d.x, 0, d.z), along));
-      const float lateral = glm::dot(glm::vec3(d.x, 0, d.z), glm::normalize(glm::vec3(s.right.x, 0, s.right.z)));
+      const float lateral =
+          glm::dot(glm::vec3(d.x, 0, d.z), glm::normalize(glm::vec3(s.right.x, 0, s.right.z)));
       if (forward > 1.0f || lateral < left - margin || lateral > right + margin) continue;
       const float dist = glm::length(glm::vec2(d.x, d.z));
       if (dist < best) {
@@ -136,6 +187,79 @@ struct Ribbon {
     if (!hit) return std::nullopt;
     if (where) *where = hit;
     return hit->centre.y + top;
+  }
+};
+
+// A stretch of road over a limit, gathered while walking along a spline so that it is reported
+// once, with its worst point.
+struct Stretch {
+  bool open = false;
+  float from = 0, to = 0;
+  float worst = 0, bound = 0;  // the worst value over the limit, and the limit there
+  glm::vec3 where{0.0f};
+  std::function<void(const Stretch&)> report;
+
+  explicit Stretch(std::function<void(const Stretch&)> r) : report(std::move(r)) {}
+  void See(bool over, float value, float limit, float d, const glm::vec3& p) {
+    if (!over) return End();
+    if (!open) open = true, from = d, worst = -std::numeric_limits<float>::max();
+    to = d;
+    if (value > worst) worst = value, bound = limit, where = p;
+  }
+  void End() {
+    if (open) report(*this);
+    open = false;
+  }
+  std::string Along() const { return "from " + Num(from) + " to " + Num(to) + " along"; }
+};
+
+// A solid the rider cannot pass through, in the segment root's space.
+struct Solid {
+  const engine::Collider* collider = nullptr;
+  std::string path;
+  glm::mat4 toRoot{1.0f};
+  glm::mat4 fromRoot{1.0f};
+  float grow = 1.0f;  // the largest scale of the shape's axes
+
+  Solid(const engine::Collider* c, std::string at, const glm::mat4& m)
+      : collider(c), path(std::move(at)), toRoot(m), fromRoot(glm::inverse(m)) {
+    grow =
+        std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+  }
+
+  // How far `p` lies outside the shape (0 inside).
+  float Distance(const glm::vec3& p) const {
+    const glm::vec3 local = glm::vec3(fromRoot * glm::vec4(p, 1.0f));
+    const auto back = [&](const glm::vec3& q) { return glm::vec3(toRoot * glm::vec4(q, 1.0f)); };
+    const auto box = [&](const glm::vec3& centre, const glm::vec3& half) {
+      return glm::length(p - back(glm::clamp(local, centre - half, centre + half)));
+    };
+    switch (collider->kind()) {
+      case engine::ColliderKind::Box: {
+        const auto* b = static_cast<const engine::BoxCollider*>(collider);
+        return box(b->center, b->size * 0.5f);
+      }
+      case engine::ColliderKind::Sphere: {
+        const auto* s = static_cast<const engine::SphereCollider*>(collider);
+        return std::max(0.0f, glm::length(p - back(s->center)) - s->radius * grow);
+      }
+      case engine::ColliderKind::Capsule: {
+        const auto* c = static_cast<const engine::CapsuleCollider*>(collider);
+        glm::vec3 axis(0.0f);
+        axis[std::clamp(c->direction, 0, 2)] = std::max(0.0f, c->height * 0.5f - c->radius);
+        const glm::vec3 a = back(c->center - axis), b = back(c->center + axis);
+        const glm::vec3 ab = b - a;
+        const float l2 = glm::dot(ab, ab);
+        const float t = l2 > 0 ? std::clamp(glm::dot(p - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+        return std::max(0.0f, glm::length(p - (a + ab * t)) - c->radius * grow);
+      }
+      case engine::ColliderKind::Mesh: {
+        const auto* m = static_cast<const engine::MeshCollider*>(collider);
+        const engine::Bounds bounds = m->sharedMesh->ComputeBounds();
+        return box(bounds.center(), bounds.size() * 0.5f);
+      }
+    }
+    return std::numeric_limits<float>::max();
   }
 };
 
@@ -162,34 +286,85 @@ class RoadChecker {
         Fault(paths_.Of(*finish), "the finish module lies at local x " + Num(finishPos_.x) +
                                       "; it must sit at x 0 so segments chain along world x 0");
     }
-    CheckSplines();
-    CollectSurfaces();
-    if (ribbons_.empty()) {
+    // A broken spline has no line to measure: say so once and measure nothing that rides on it.
+    const bool sound = CheckSplines();
+    if (sound) CollectSurfaces();
+    if (sound && ribbons_.empty()) {
       Fault("/", "no \"Road\"-tagged bent mesh with a collider under a spline: nothing to ride on");
       return;
     }
-    CheckSeams(finish != nullptr);
-    if (finish) CheckHeights();
-    CheckPickUps();
-    CheckObstacles();
+    if (sound) {
+      CheckSeams(finish != nullptr);
+      if (finish) CheckHeights();
+      CheckProfiles();
+      CheckFolds();
+      CollectSolids();
+    }
+    CheckPickUps(sound);
+    CheckObstacles(sound);
   }
 
  private:
   glm::vec3 Local(const glm::vec3& world) const { return glm::vec3(toRoot_ * glm::vec4(world, 1.0f)); }
   glm::vec3 LocalDir(const glm::vec3& world) const { return glm::vec3(toRoot_ * glm::vec4(world, 0.0f)); }
 
-  void Fault(const std::string& path, const std::string& what) { faults_.push_back(file_ + ": " + path + ": " + what); }
+  void Fault(const std::string& path, const std::string& what) {
+    faults_.push_back(file_ + ": " + path + ": " + what);
+  }
 
-  void CheckSplines() {
-    for (const engine::Spline* s : root_.GetComponentsInChildren<engine::Spline>()) {
+  // Placement of every spline, and its shape: false when one is zero-length or degenerate.
+  bool CheckSplines() {
+    bool sound = true;
+    for (const engine::Spline* s : root_.GetComponentsInChildren<engine::Spline>(true)) {
       const engine::Transform& t = s->transform();
       const glm::quat relative = glm::quat_cast(glm::mat3(toRoot_)) * t.rotation();
       const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(relative.w))));
       const glm::vec3 scale = t.lossyScale() / root_.transform().lossyScale();
       if (angle > 0.01f || glm::length(scale - glm::vec3(1.0f)) > 1e-4f)
-        Fault(paths_.Of(s->sceneObject()), "a spline's object must be neither rotated nor scaled (the road's "
-                                           "tangent is read in the spline's own space)");
+        Fault(paths_.Of(s->sceneObject()),
+              "a spline's object must be neither rotated nor scaled (the road's "
+              "tangent is read in the spline's own space)");
+      if (!SplineShape(*s)) sound = false;
     }
+    return sound;
+  }
+
+  bool SplineShape(const engine::Spline& s) {
+    const std::string at = paths_.Of(s);
+    const auto& nodes = s.nodes;
+    if (nodes.size() < 2) {
+      Fault(at + "/nodes", "a degenerate spline of " + std::to_string(nodes.size()) +
+                               " node(s): a road's line needs two or more");
+      return false;
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (!Finite(nodes[i].position) || !Finite(nodes[i].direction) || !Finite(nodes[i].up)) {
+        Fault(at + "/nodes/" + std::to_string(i), "a degenerate spline: this node is not a finite point");
+        return false;
+      }
+    }
+    if (s.length() < kMinSpan) {
+      Fault(at, "a zero-length spline: all its nodes lie at " + Vec(nodes.front().position));
+      return false;
+    }
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+      if (glm::distance(nodes[i].position, nodes[i - 1].position) < kMinSpan) {
+        Fault(at + "/nodes/" + std::to_string(i), "a degenerate spline: this node lies on node " +
+                                                      std::to_string(i - 1) + " (a span of zero length)");
+        return false;
+      }
+    }
+    // A cusp: the line reverses within a probe step, so no deck can be swept along it.
+    glm::vec3 previous = s.EvaluateAtDistance(0.0f).tangent;
+    for (float d = kProbeStep; d <= s.length(); d += kProbeStep) {
+      const engine::SplineSample sample = s.EvaluateAtDistance(d);
+      if (glm::dot(sample.tangent, previous) < 0.0f) {
+        Fault(at, "a degenerate spline: it turns back on itself (a cusp) at " + Vec(sample.position));
+        return false;
+      }
+      previous = sample.tangent;
+    }
+    return true;
   }
 
   void CollectSurfaces() {
@@ -197,7 +372,8 @@ class RoadChecker {
       if (!o.CompareTag("Road")) return;
       const auto bent = o.GetComponents<engine::SplineMeshBase>();
       if (bent.empty()) {
-        Fault(paths_.Of(o), "a \"Road\" surface must be a mesh bent along a spline (it gets the road's direction)");
+        Fault(paths_.Of(o),
+              "a \"Road\" surface must be a mesh bent along a spline (it gets the road's direction)");
         return;
       }
       if (!o.GetComponent<engine::Collider>()) {
@@ -206,7 +382,7 @@ class RoadChecker {
       }
       for (const engine::SplineMeshBase* m : bent) {
         const engine::Spline* s = m->FindSpline();
-        if (!s || s->nodes.size() < 2) {
+        if (!s) {
           Fault(paths_.Of(*m), "a \"Road\" bent mesh must sit under a spline of two nodes or more");
           continue;
         }
@@ -221,6 +397,7 @@ class RoadChecker {
   void AddRibbon(const SceneObject& o, const engine::SplineMeshBase& m, const engine::Spline& s) {
     Ribbon r;
     r.object = &o;
+    r.spline = &s;
     r.path = paths_.Of(o);
     if (const auto* profile = dynamic_cast<const engine::SplineProfileMesh*>(&m)) {
       std::vector<glm::vec2> shape = profile->profile;
@@ -246,16 +423,16 @@ class RoadChecker {
       return;
     }
     const float total = s.length();
-    const float a = std::clamp(std::min(m.from, m.to), 0.0f, 1.0f) * total;
-    const float b = std::clamp(std::max(m.from, m.to), 0.0f, 1.0f) * total;
-    r.length = b - a;
+    r.a = std::clamp(std::min(m.from, m.to), 0.0f, 1.0f) * total;
+    r.b = std::clamp(std::max(m.from, m.to), 0.0f, 1.0f) * total;
+    r.length = r.b - r.a;
     if (r.length < kMinSurfacePiece)
-      Fault(r.path, "a road surface piece of " + Num(r.length) + " units; pieces of " + Num(kMinSurfacePiece) +
-                        " or more keep the seams few");
+      Fault(r.path, "a road surface piece of " + Num(r.length) + " units; pieces of " +
+                        Num(kMinSurfacePiece) + " or more keep the seams few");
     const engine::Transform& t = s.transform();
     const int steps = std::max(1, static_cast<int>(std::ceil(r.length)));
     for (int k = 0; k <= steps; ++k) {
-      const float d = a + (b - a) * static_cast<float>(k) / static_cast<float>(steps);
+      const float d = r.a + (r.b - r.a) * static_cast<float>(k) / static_cast<float>(steps);
       const engine::SplineSample sample = s.EvaluateAtDistance(d);
       Ribbon::Section sec;
       sec.centre = Local(t.TransformPoint(sample.position));
@@ -267,62 +444,81 @@ class RoadChecker {
   }
 
   // Every end of a piece meets the start of another (or the next segment's root); every start
-  // meets an end (or this segment's root). Measured at both edges and the middle of the top.
+  // meets an end (or this segment's root). Each joint is measured once, from the piece that ends.
   void CheckSeams(bool haveFinish) {
     const glm::vec3 nextRoot = finishPos_ + RoadLevel::END_OFFSET;
     bool startsAtRoot = false;
     bool reachesNext = false;
     for (const Ribbon& r : ribbons_) {
-      const auto& first = r.sections.front();
-      const auto& last = r.sections.back();
-      const glm::vec3 head = first.centre + glm::vec3(0, r.top, 0);
-      const glm::vec3 tail = last.centre + glm::vec3(0, r.top, 0);
-      if (glm::length(head) <= kMaxSeamGap) startsAtRoot = true;
-      if (haveFinish && glm::length(tail - nextRoot) <= kMaxSeamGap) reachesNext = true;
-      if (glm::length(head) > kMaxSeamGap) MeetOther(r, first, true);
-      if (!haveFinish || glm::length(tail - nextRoot) > kMaxSeamGap) MeetOther(r, last, false);
+      const bool atRoot = glm::length(r.Head()) <= kMaxSeamGap;
+      const bool atNext = haveFinish && glm::length(r.Tail() - nextRoot) <= kMaxSeamGap;
+      startsAtRoot = startsAtRoot || atRoot;
+      reachesNext = reachesNext || atNext;
+      if (!atRoot && !Nearest(r, true))
+        Fault(r.path, "starts at " + Vec(r.Head()) + " with no other road piece there: a wheel drops off");
+      if (!atNext) MeetNext(r);
     }
     if (!startsAtRoot)
-      Fault("/", "no road surface starts at the root (0, 0, 0), where the previous segment's finish module ends");
+      Fault("/",
+            "no road surface starts at the root (0, 0, 0), where the previous segment's finish module ends");
     if (haveFinish && !reachesNext)
       Fault("/", "no road surface reaches " + Vec(nextRoot) +
                      ", the next segment's root 49 beyond the finish module");
     // The joint to the neighbours is level and straight along +z, so any two segments chain.
     for (const Ribbon& r : ribbons_) {
-      const auto& first = r.sections.front();
-      if (glm::length(first.centre + glm::vec3(0, r.top, 0)) <= kMaxSeamGap && !AlongZ(first.tangent))
+      if (glm::length(r.Head()) <= kMaxSeamGap && !AlongZ(r.sections.front().tangent))
         Fault(r.path, "the road must leave the root level and heading +z");
-      const auto& last = r.sections.back();
-      if (haveFinish && glm::length(last.centre + glm::vec3(0, r.top, 0) - nextRoot) <= kMaxSeamGap &&
-          !AlongZ(last.tangent))
+      if (haveFinish && glm::length(r.Tail() - nextRoot) <= kMaxSeamGap && !AlongZ(r.sections.back().tangent))
         Fault(r.path, "the road must reach the next root level and heading +z");
     }
   }
 
   static bool AlongZ(const glm::vec3& t) { return t.z > 0.999f && std::abs(t.y) < 0.02f; }
 
-  void MeetOther(const Ribbon& self, const Ribbon::Section& end, bool isStart) {
-    // The other piece's end section nearest to this one.
-    float best = std::numeric_limits<float>::max();
+  // The piece whose end (when `toStart`: whose start) lies nearest to this piece's start (end),
+  // when one is close enough to be meant as its neighbour.
+  const Ribbon* Nearest(const Ribbon& self, bool toStart) const {
+    const glm::vec3 p = toStart ? self.sections.front().centre : self.sections.back().centre;
+    float best = kNeighbourReach;
     const Ribbon* other = nullptr;
-    const Ribbon::Section* at = nullptr;
     for (const Ribbon& r : ribbons_) {
       if (&r == &self) continue;
-      const auto& s = isStart ? r.sections.back() : r.sections.front();
-      const float d = glm::length(s.centre - end.centre);
-      if (d < best) {
-        best = d;
-        other = &r;
-        at = &s;
-      }
+      const float d = glm::length((toStart ? r.sections.back() : r.sections.front()).centre - p);
+      if (d < best) best = d, other = &r;
     }
-    const glm::vec3 p = end.centre + glm::vec3(0, self.top, 0);
-    if (!other || best > 5.0f) {
-      Fault(self.path, std::string(isStart ? "starts" : "ends") + " at " + Vec(p) +
-                           " with no other road piece there: a wheel drops off");
+    return other;
+  }
+
+  void MeetNext(const Ribbon& self) {
+    const Ribbon* other = Nearest(self, false);
+    const glm::vec3 p = self.Tail();
+    if (!other) {
+      Fault(self.path, "ends at " + Vec(p) + " with no other road piece there: a wheel drops off");
       return;
     }
-    // Compare the tops across the part of the width both pieces cover.
+    const Ribbon::Section& end = self.sections.back();
+    const Ribbon::Section& at = other->sections.front();
+    // Kinks only where two splines meet: one spline's pieces share its line.
+    bool kinked = false;
+    if (other->spline != self.spline) {
+      const float heading = glm::degrees(std::abs(AngleTo(Heading(end.tangent), Heading(at.tangent))));
+      const float grade = glm::degrees(std::abs(Pitch(at.tangent) - Pitch(end.tangent)));
+      const std::string why = " (keep within " + Num(kMaxJointKinkDegrees) + ": at the speed cap " +
+                              Num(kSpeedCap) + " the wheel meets the new surface harder than off a step of " +
+                              Num(kMaxSeamStep) + ")";
+      if (heading > kMaxJointKinkDegrees) {
+        kinked = true;
+        Fault(self.path, "meets " + other->path + " at " + Vec(p) + " with a heading kink of " +
+                             Num(heading) + " degrees" + why);
+      }
+      if (grade > kMaxJointKinkDegrees) {
+        kinked = true;
+        Fault(self.path, "meets " + other->path + " at " + Vec(p) + " with a grade kink of " + Num(grade) +
+                             " degrees" + why);
+      }
+    }
+    // Compare the tops across the part of the width both pieces cover; across a kink only on the
+    // centre line, where the kink is all there is.
     const float lo = std::max(self.left, other->left);
     const float hi = std::min(self.right, other->right);
     if (hi <= lo) {
@@ -330,15 +526,18 @@ class RoadChecker {
       return;
     }
     float gap = 0, step = 0;
-    for (float lateral : {lo, (lo + hi) * 0.5f, hi}) {
+    const std::vector<float> laterals =
+        kinked ? std::vector<float>{(lo + hi) * 0.5f} : std::vector<float>{lo, (lo + hi) * 0.5f, hi};
+    for (float lateral : laterals) {
       const glm::vec3 a = self.Edge(end, lateral);
-      const glm::vec3 b = other->Edge(*at, lateral);
+      const glm::vec3 b = other->Edge(at, lateral);
       gap = std::max(gap, glm::length(glm::vec2(a.x - b.x, a.z - b.z)));
       step = std::max(step, std::abs(a.y - b.y));
     }
     if (gap > kMaxSeamGap)
       Fault(self.path, "a gap of " + Num(gap) + " to " + other->path + " at " + Vec(p) +
-                           " (a wheel of radius " + Num(kWheelRadius) + " drops into more than " + Num(kMaxSeamGap) + ")");
+                           " (a wheel of radius " + Num(kWheelRadius) + " drops into more than " +
+                           Num(kMaxSeamGap) + ")");
     if (step > kMaxSeamStep)
       Fault(self.path, "a step of " + Num(step) + " to " + other->path + " at " + Vec(p));
   }
@@ -349,18 +548,181 @@ class RoadChecker {
       for (const auto& s : r.sections) {
         if (s.centre.y + r.top < floor) {
           Fault(r.path, "the road at " + Vec(s.centre) + " lies more than " + Num(kFallDepth) +
-                            " below the finish height " + Num(finishPos_.y) + ": the fall check would revive for ever");
+                            " below the finish height " + Num(finishPos_.y) +
+                            ": the fall check would revive for ever");
           break;
         }
       }
     }
     const glm::vec3 start = RoadLevel::START_OFFSET;
-    if (start.y < floor) Fault("/", "the start lies more than 50 below the finish height");
+    if (start.y < floor)
+      Fault("/", "the start lies more than " + Num(kFallDepth) + " below the finish height");
     if (!SurfaceUnder(start, 0.0f)) Fault("/", "no road under the start " + Vec(start));
   }
 
+  // Grade, brows, bend radius and climbing bends along each ridden spline, from its own curve.
+  void CheckProfiles() {
+    std::map<const engine::Spline*, std::vector<const Ribbon*>> bySpline;
+    for (const Ribbon& r : ribbons_) bySpline[r.spline].push_back(&r);
+    for (const auto& [spline, pieces] : bySpline) {
+      const engine::Spline& s = *spline;
+      const std::string at = paths_.Of(s.sceneObject());
+      Stretch steep([&](const Stretch& x) {
+        Fault(at, "a grade of " + Num(x.worst) + " at " + Vec(x.where) + " (" + x.Along() +
+                      "); keep within " + Num(x.bound));
+      });
+      Stretch brow([&](const Stretch& x) {
+        Fault(at, "a brow of curvature " + Num4(x.worst) + " at " + Vec(x.where) + " (" + x.Along() +
+                      "): a wheel at the speed cap " + Num(kSpeedCap) +
+                      " leaves the road over it (speed^2 x curvature above gravity); keep below " +
+                      Num4(x.bound));
+      });
+      Stretch tight([&](const Stretch& x) {
+        Fault(at, "a bend of radius " + Num(1.0f / x.worst) + " at " + Vec(x.where) + " (" + x.Along() +
+                      "): below " + Num(1.0f / x.bound) +
+                      ", half the deck's width, its inner edge folds over itself");
+      });
+      Stretch twist([&](const Stretch& x) {
+        Fault(at, "a bend that climbs: grade x curvature " + Num4(x.worst) + " at " + Vec(x.where) + " (" +
+                      x.Along() + "); above " + Num4(x.bound) +
+                      " a fast wheel loses the ridden sheet on its creases");
+      });
+      const auto endAll = [&] {
+        steep.End();
+        brow.End();
+        tight.End();
+        twist.End();
+      };
+      const engine::Transform& t = s.transform();
+      const auto sample = [&](float d, glm::vec3& p, glm::vec3& tangent) {
+        const engine::SplineSample x = s.EvaluateAtDistance(d);
+        p = Local(t.TransformPoint(x.position));
+        tangent = glm::normalize(LocalDir(t.TransformDirection(x.tangent)));
+      };
+      float lo = std::numeric_limits<float>::max(), hi = 0;
+      for (const Ribbon* r : pieces) lo = std::min(lo, r->a), hi = std::max(hi, r->b);
+      for (float d = lo; d <= hi + 1e-3f; d += kProbeStep) {
+        float half = 0;
+        for (const Ribbon* r : pieces) {
+          if (d >= r->a - 1e-3f && d <= r->b + 1e-3f) half = std::max(half, r->HalfWidth());
+        }
+        const float d0 = std::max(0.0f, d - kProbeSpan), d2 = std::min(s.length(), d + kProbeSpan);
+        if (half <= 0 || d2 - d0 < kProbeSpan) {
+          endAll();
+          continue;
+        }
+        glm::vec3 p0, p1, p2, t0, t1, t2;
+        sample(d0, p0, t0);
+        sample(d, p1, t1);
+        sample(d2, p2, t2);
+        const float run = std::max(glm::length(glm::vec2(p2.x - p0.x, p2.z - p0.z)), 1e-6f);
+        const float bend = std::abs(AngleTo(Heading(t0), Heading(t2))) / run;  // 1 / radius
+        const float pitch = Pitch(t1);
+        const float grade = std::abs(std::tan(pitch));
+        const float crest = (Pitch(t0) - Pitch(t2)) / (d2 - d0);  // convex vertical curvature
+        // On a slope the wheel presses with g cos(pitch) and travels 1 / cos(pitch) faster than its
+        // capped horizontal speed.
+        const float cosine = std::cos(pitch);
+        const float browLimit = kMaxBrowCurvature * cosine * cosine * cosine;
+        const float bendLimit = 1.0f / (half * kMinRadiusPerHalfWidth);
+        steep.See(grade > kMaxGrade, grade, kMaxGrade, d, p1);
+        brow.See(crest > browLimit, crest, browLimit, d, p1);
+        tight.See(bend > bendLimit, bend, bendLimit, d, p1);
+        twist.See(grade * bend > kMaxGradeCurvature, grade * bend, kMaxGradeCurvature, d, p1);
+      }
+      endAll();
+    }
+  }
+
+  // The centre line may not come back over itself: each piece's line is followed across its
+  // joints, and wherever the distance to a later part of it has a local minimum closer than a
+  // deck width (and less than an overpass's clearance apart in height) the decks overlap.
+  void CheckFolds() {
+    struct Point {
+      glm::vec3 p;
+      const Ribbon* ribbon;
+    };
+    std::vector<const Ribbon*> left;
+    for (const Ribbon& r : ribbons_) left.push_back(&r);
+    while (!left.empty()) {
+      // A chain starts at the piece no other leads into (the one at the root first).
+      auto first = std::find_if(left.begin(), left.end(),
+                                [](const Ribbon* r) { return glm::length(r->Head()) <= kMaxSeamGap; });
+      if (first == left.end()) first = left.begin();
+      std::vector<Point> line;
+      const Ribbon* r = *first;
+      left.erase(first);
+      while (r) {
+        for (std::size_t k = line.empty() ? 0 : 1; k < r->sections.size(); ++k)
+          line.push_back({r->sections[k].centre, r});
+        const glm::vec3 tail = r->sections.back().centre;
+        auto next = std::find_if(left.begin(), left.end(), [&](const Ribbon* o) {
+          return glm::length(o->sections.front().centre - tail) <= kNeighbourReach;
+        });
+        r = nullptr;
+        if (next != left.end()) r = *next, left.erase(next);
+      }
+      FoldsOf(
+          line.size(), [&](std::size_t i) { return line[i].p; },
+          [&](std::size_t i) { return line[i].ribbon; });
+    }
+  }
+
+  template <class At, class RibbonAt>
+  void FoldsOf(std::size_t n, At at, RibbonAt ribbonAt) {
+    const auto flat = [](const glm::vec3& v) { return glm::vec2(v.x, v.z); };
+    struct Found {
+      std::size_t j, i;
+      float distance;
+    };
+    std::vector<Found> found;
+    for (std::size_t j = 0; j + 2 < n; ++j) {
+      const glm::vec2 pj = flat(at(j));
+      const float width = 2.0f * ribbonAt(j)->HalfWidth();
+      float previous = 0.0f;
+      for (std::size_t i = j + 1; i < n; ++i) {
+        const float d = glm::length(flat(at(i)) - pj);
+        const float following =
+            i + 1 < n ? glm::length(flat(at(i + 1)) - pj) : std::numeric_limits<float>::max();
+        const bool minimum = d <= previous && d <= following;
+        previous = d;
+        if (!minimum || d >= std::max(width, 2.0f * ribbonAt(i)->HalfWidth())) continue;
+        if (std::abs(at(i).y - at(j).y) >= kOverpassClearance) continue;
+        // Nearest approach of the two stretches of line around the samples.
+        float closest = d;
+        for (std::size_t a = j == 0 ? 0 : j - 1; a <= j && a + 1 < n; ++a)
+          for (std::size_t b = i - 1; b <= i && b + 1 < n; ++b)
+            closest = std::min(closest,
+                               SegmentDistance2D(flat(at(a)), flat(at(a + 1)), flat(at(b)), flat(at(b + 1))));
+        // One fault per place: a run of samples finding the same stretch is one overlap.
+        auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) {
+          return j - f.j <= kFoldMerge &&
+                 (i > f.i ? i - f.i : f.i - i) <= kFoldMerge + static_cast<std::size_t>(width);
+        });
+        if (same == found.end()) {
+          found.push_back({j, i, closest});
+        } else {
+          if (closest < same->distance) same->distance = closest;
+          same->j = j;
+          same->i = i;
+        }
+      }
+    }
+    for (const Found& f : found) {
+      const glm::vec3 p = at(f.j), q = at(f.i);
+      const std::string what =
+          f.distance <= 0.0f ? "crosses itself" : "passes within " + Num(f.distance) + " of itself";
+      Fault(paths_.Of(ribbonAt(f.j)->spline->sceneObject()),
+            "the road " + what + " near " + Vec(p) + " and again near " + Vec(q) + ", " +
+                Num(std::abs(q.y - p.y)) +
+                " apart in height: its decks overlap (keep a deck width apart, or " +
+                Num(kOverpassClearance) + " above)");
+    }
+  }
+
   // The height of the road top under a point (within `margin` of a piece's width).
-  std::optional<float> SurfaceUnder(const glm::vec3& p, float margin, const Ribbon::Section** where = nullptr) const {
+  std::optional<float> SurfaceUnder(const glm::vec3& p, float margin,
+                                    const Ribbon::Section** where = nullptr) const {
     std::optional<float> best;
     for (const Ribbon& r : ribbons_) {
       const Ribbon::Section* s = nullptr;
@@ -372,42 +734,127 @@ class RoadChecker {
     return best;
   }
 
+  // Static solids: colliders that are neither triggers nor the road, on nothing that moves.
+  void CollectSolids() {
+    const_cast<SceneObject&>(root_).Visit([this](SceneObject& o) {  // Visit only reads here
+      if (o.CompareTag("Road")) return;
+      for (const SceneObject* up = &o; up; up = up == &root_ ? nullptr : up->parent()) {
+        if (up->GetComponent<engine::RigidBody>() || up->GetComponent<CubeMove>() ||
+            up->GetComponent<FloatingObject>())
+          return;
+      }
+      for (const engine::Collider* c : o.GetComponents<engine::Collider>()) {
+        if (c->isTrigger) continue;
+        if (const auto* m = dynamic_cast<const engine::MeshCollider*>(c); m && !m->sharedMesh) continue;
+        solids_.emplace_back(c, paths_.Of(o), toRoot_ * o.transform().localToWorldMatrix());
+      }
+    });
+  }
+
+  // A pick-up the rider can touch: not inside a solid, and some place over the road across its
+  // volume from which the wheel rises to its middle without meeting one.
+  void Reachable(const engine::Component& c, const char* what) {
+    const engine::Collider* volume = nullptr;
+    for (const auto* col : c.sceneObject().GetComponents<engine::Collider>()) {
+      if (col->isTrigger) volume = col;
+    }
+    if (!volume) return;  // said by NeedTrigger
+    const engine::Transform& t = c.transform();
+    const glm::vec3 middle = Local(t.TransformPoint(volume->center));
+    for (const Solid& s : solids_) {
+      if (s.Distance(middle) <= 0.0f) {
+        Fault(paths_.Of(c.sceneObject()), std::string(what) + " at " + Vec(middle) +
+                                              " is enclosed in the solid " + s.path +
+                                              ": no wheel reaches it");
+        return;
+      }
+    }
+    // Across the volume: a box along its own x, a sphere along the road.
+    glm::vec3 across(0.0f);
+    float half = 0.0f;
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(volume)) {
+      across = LocalDir(t.TransformDirection(glm::vec3(1, 0, 0)));
+      half = box->size.x * 0.5f * glm::length(across);
+    } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(volume)) {
+      const Ribbon::Section* s = nullptr;
+      if (SurfaceUnder(middle, 0.5f, &s)) across = s->right;
+      half = sphere->radius;
+    }
+    across.y = 0.0f;
+    if (glm::length(across) > 1e-6f) across = glm::normalize(across);
+    const Solid* blocker = nullptr;
+    bool anyColumn = false;
+    for (int k = 0; k < kReachColumns; ++k) {
+      const float f = kReachColumns == 1 ? 0.0f : -1.0f + 2.0f * static_cast<float>(k) / (kReachColumns - 1);
+      const glm::vec3 q = middle + across * (half * f);
+      const auto h = SurfaceUnder(q, 0.0f);
+      if (!h) continue;
+      anyColumn = true;
+      const Solid* hit = nullptr;
+      const float bottom = *h + kWheelRadius, topY = std::max(bottom, q.y);
+      for (float y = bottom; y <= topY + 1e-4f && !hit; y += 0.1f) {
+        for (const Solid& s : solids_) {
+          if (s.Distance({q.x, y, q.z}) < kWheelRadius) {
+            hit = &s;
+            break;
+          }
+        }
+      }
+      if (!hit) return;
+      if (!blocker) blocker = hit;
+    }
+    if (anyColumn && blocker)
+      Fault(paths_.Of(c.sceneObject()), std::string(what) + " at " + Vec(middle) +
+                                            " is blocked by the solid " + blocker->path +
+                                            ": no wheel reaches it from the road");
+  }
+
   void NeedTrigger(const engine::Component& c, const char* what) {
     bool trigger = false;
-    for (const auto* col : c.sceneObject().GetComponents<engine::Collider>()) trigger = trigger || col->isTrigger;
-    if (!trigger) Fault(paths_.Of(c.sceneObject()), std::string(what) + " needs a trigger volume on its object");
+    for (const auto* col : c.sceneObject().GetComponents<engine::Collider>())
+      trigger = trigger || col->isTrigger;
+    if (!trigger)
+      Fault(paths_.Of(c.sceneObject()), std::string(what) + " needs a trigger volume on its object");
   }
 
-  void OverRoad(const engine::Component& c, const char* what, float maxHeight) {
+  bool OverRoad(const engine::Component& c, const char* what, float maxHeight) {
     const glm::vec3 p = Local(c.transform().position());
     const auto h = SurfaceUnder(p, 0.5f);
-    if (!h || p.y - *h > maxHeight)
-      Fault(paths_.Of(c.sceneObject()), std::string(what) + " at " + Vec(p) + " is not above the road surface");
+    if (!h || p.y - *h > maxHeight) {
+      Fault(paths_.Of(c.sceneObject()),
+            std::string(what) + " at " + Vec(p) + " is not above the road surface");
+      return false;
+    }
+    return true;
   }
 
-  void CheckPickUps() {
+  void CheckPickUps(bool geometry) {
     for (const CoinView* c : root_.GetComponentsInChildren<CoinView>(true)) {
       NeedTrigger(*c, "a coin");
-      OverRoad(*c, "a coin", 6.0f);
+      if (geometry && OverRoad(*c, "a coin", 6.0f)) Reachable(*c, "a coin");
     }
     const float floor = finishPos_.y - kFallDepth;
     for (const RevivePoint* f : root_.GetComponentsInChildren<RevivePoint>(true)) {
       NeedTrigger(*f, "a revive flag");
-      OverRoad(*f, "a revive flag", 1.0f);
+      if (geometry && OverRoad(*f, "a revive flag", 1.0f)) Reachable(*f, "a revive flag");
       if (!f->unicycle) Fault(paths_.Of(*f) + "/unicycle", "a revive flag needs its flag object");
       if (Local(f->transform().position()).y < floor)
-        Fault(paths_.Of(f->sceneObject()), "a revive flag more than 50 below the finish height");
+        Fault(paths_.Of(f->sceneObject()),
+              "a revive flag more than " + Num(kFallDepth) + " below the finish height");
     }
     const auto goals = root_.GetComponentsInChildren<GoalView>(true);
     if (goals.empty()) Fault("/", "a road needs a goal gate (GoalView)");
     for (const GoalView* g : goals) {
       NeedTrigger(*g, "the goal");
+      if (!geometry) continue;
       const glm::vec3 p = Local(g->transform().position());
       const Ribbon::Section* s = nullptr;
       if (!SurfaceUnder(p + glm::vec3(0, 0.5f, 0), 0.5f, &s)) {
         Fault(paths_.Of(g->sceneObject()), "the goal at " + Vec(p) + " is not on the road");
       } else if (std::abs(s->tangent.y) > 0.02f) {
         Fault(paths_.Of(g->sceneObject()), "the goal must stand on level ground");
+      } else {
+        Reachable(*g, "the goal");
       }
     }
   }
@@ -426,22 +873,24 @@ class RoadChecker {
                                             " degrees from +z (knock-backs push towards world -z)");
   }
 
-  void CheckObstacles() {
+  void CheckObstacles(bool geometry) {
     for (const auto* o : root_.GetComponentsInChildren<ObstacleHammer>(true)) {
-      HeadsAlongZ(*o, "a hammer");
+      if (geometry) HeadsAlongZ(*o, "a hammer");
       if (!o->animator) Fault(paths_.Of(*o) + "/animator", "a hammer needs its animator");
     }
     for (const auto* o : root_.GetComponentsInChildren<ObstacleSpikey>(true)) {
-      HeadsAlongZ(*o, "a spike trap");
+      if (geometry) HeadsAlongZ(*o, "a spike trap");
       if (!o->animator) Fault(paths_.Of(*o) + "/animator", "a spike trap needs its animator");
     }
     for (const auto* o : root_.GetComponentsInChildren<ObstacleSwingMace>(true)) {
-      HeadsAlongZ(*o, "a mace");
+      if (geometry) HeadsAlongZ(*o, "a mace");
       if (!o->obstacle2001) Fault(paths_.Of(*o) + "/obstacle2001", "a mace needs its arm's pivot");
     }
     for (const auto* o : root_.GetComponentsInChildren<Hammer13001>(true)) NeedTrigger(*o, "a hammer head");
-    for (const auto* o : root_.GetComponentsInChildren<ObstacleSpikey3000>(true)) NeedTrigger(*o, "a spike row");
+    for (const auto* o : root_.GetComponentsInChildren<ObstacleSpikey3000>(true))
+      NeedTrigger(*o, "a spike row");
     for (const auto* o : root_.GetComponentsInChildren<SwingMace2003>(true)) NeedTrigger(*o, "a mace head");
+    if (!geometry) return;
     for (const auto* b : root_.GetComponentsInChildren<CubeMove>(true)) {
       const glm::vec3 p = Local(b->transform().position());
       bool covered = true;
@@ -449,8 +898,8 @@ class RoadChecker {
         if (!SurfaceUnder({x, p.y, p.z}, 0.0f)) covered = false;
       }
       if (!covered)
-        Fault(paths_.Of(b->sceneObject()), "a sliding block at " + Vec(p) +
-                                               " needs road under world x 0 to 15 (it slides between them)");
+        Fault(paths_.Of(b->sceneObject()),
+              "a sliding block at " + Vec(p) + " needs road under world x 0 to 15 (it slides between them)");
     }
   }
 
@@ -461,6 +910,7 @@ class RoadChecker {
   glm::mat4 toRoot_{1.0f};
   glm::vec3 finishPos_{0.0f};
   std::vector<Ribbon> ribbons_;
+  std::vector<Solid> solids_;
 };
 
 bool RootHas(const json& j, const char* type) {
@@ -488,14 +938,16 @@ void CheckRoadSetup(const std::string& resourcePath, const json& j, std::vector<
   JsonPaths paths(*proto, j);
   for (const RoadController* rc : proto->GetComponentsInChildren<RoadController>(true)) {
     const std::string at = paths.Of(*rc);
-    if (rc->listRoadLevels.empty()) faults.push_back(file + ": " + at + "/listRoadLevels: the road list is empty");
+    if (rc->listRoadLevels.empty())
+      faults.push_back(file + ": " + at + "/listRoadLevels: the road list is empty");
     for (std::size_t i = 0; i < rc->listRoadLevels.size(); ++i) {
       if (!rc->listRoadLevels[i])
         faults.push_back(file + ": " + at + "/listRoadLevels/" + std::to_string(i) + ": no road template");
     }
     if (rc->TEST_ROAD_LEVEL != 0)
-      faults.push_back(file + ": " + at + "/TEST_ROAD_LEVEL: must be 0 in shipped content (it overwrites the "
-                                          "player's saved stage)");
+      faults.push_back(file + ": " + at +
+                       "/TEST_ROAD_LEVEL: must be 0 in shipped content (it overwrites the "
+                       "player's saved stage)");
   }
   for (const BackgroundController* bc : proto->GetComponentsInChildren<BackgroundController>(true)) {
     const std::string at = paths.Of(*bc);
@@ -504,7 +956,8 @@ void CheckRoadSetup(const std::string& resourcePath, const json& j, std::vector<
     } else {
       if (bc->backgroundStage->distance == 0)
         faults.push_back(file + ": " + at + "/backgroundStage: its tower spacing (distance) is 0");
-      if (!bc->backgroundStage->tower1) faults.push_back(file + ": " + at + "/backgroundStage: it has no tower1");
+      if (!bc->backgroundStage->tower1)
+        faults.push_back(file + ": " + at + "/backgroundStage: it has no tower1");
     }
     if (!bc->crane) faults.push_back(file + ": " + at + "/crane: no crane template");
   }
@@ -518,7 +971,8 @@ void CheckRoads(std::vector<std::string>& faults) {
   for (const char* folder : {"Prefabs", "Scenes"}) {
     const fs::path dir = base / folder;
     if (!fs::is_directory(dir, ec)) continue;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
       if (ec) break;
       if (it->is_regular_file(ec) && it->path().extension() == ".json")
         files.push_back(fs::relative(it->path(), base, ec).replace_extension().generic_string());
@@ -533,16 +987,34 @@ void CheckRoads(std::vector<std::string>& faults) {
     if (RootHas(*j, "RoadLevel")) CheckRoadTemplate(path, *j, faults);
     // Only files that name a controller (as a type or a template path) can hold one.
     const std::string text = j->dump();
-    if (text.find("RoadController") != std::string::npos || text.find("BackgroundController") != std::string::npos)
+    if (text.find("RoadController") != std::string::npos ||
+        text.find("BackgroundController") != std::string::npos)
       CheckRoadSetup(path, *j, faults);
   }
   // The shipped stage must lay roads at all.
   if (engine::Resources::Locate(kStageTemplate, {".json"})) {
     const SceneObject* proto = engine::Resources::LoadTemplate(kStageTemplate);
     if (proto && !proto->GetComponentInChildren<RoadController>(true))
-      faults.push_back(std::string(kStageTemplate) + ".json: /: the stage has no RoadController (no road is laid)");
+      faults.push_back(std::string(kStageTemplate) +
+                       ".json: /: the stage has no RoadController (no road is laid)");
     if (proto && !proto->GetComponentInChildren<BackgroundController>(true))
-      faults.push_back(std::string(kStageTemplate) + ".json: /: the stage has no BackgroundController (no scenery)");
+      faults.push_back(std::string(kStageTemplate) +
+                       ".json: /: the stage has no BackgroundController (no scenery)");
+    // The road rules are measured against the wheel the rider rides.
+    const auto stage = engine::Resources::LoadJson(kStageTemplate);
+    if (proto && stage) {
+      JsonPaths paths(*proto, *stage);
+      for (const Wheel* w : proto->GetComponentsInChildren<Wheel>(true)) {
+        float radius = w->radius;
+        for (const auto* c : w->sceneObject().GetComponents<engine::SphereCollider>())
+          if (!c->isTrigger && std::abs(c->radius - Wheel::RADIUS) > std::abs(radius - Wheel::RADIUS))
+            radius = c->radius;
+        if (std::abs(radius - Wheel::RADIUS) > 1e-4f)
+          faults.push_back(std::string(kStageTemplate) + ".json: " + paths.Of(w->sceneObject()) +
+                           ": the rider's wheel has radius " + Num(radius) +
+                           "; the road rules are measured against a wheel of " + Num(Wheel::RADIUS));
+      }
+    }
   }
 }
 

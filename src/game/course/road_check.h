@@ -1,22 +1,54 @@
 #pragma once
 // The road rules `skywheel assets check` enforces on every segment template (any template whose
 // root carries a RoadLevel) and on every road controller in the shipped content. Each fault names
-// the file and the JSON path. Geometry is read from the templates' splines, as the game bends it.
+// the file and the JSON path, once: a broken spline is reported as such and its road is not
+// measured further. Geometry is read from the templates' splines, as the game bends it.
+//
+// Every limit a road is held to lives here; the physical ones are worked out from the gameplay
+// constants they stand for. assets/README.md lists them.
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/physics/physics_types.h"
+#include "game/flow/gameplay_constant.h"
+#include "game/flow/player_view.h"
+#include "game/rider/wheel.h"
+
 namespace course {
 
-// The wheel the rules are measured against (radius of the rider's wheel).
-inline constexpr float kWheelRadius = 0.67f;
+// What the rules are measured against.
+inline constexpr float kWheelRadius = Wheel::RADIUS;
+inline constexpr float kSpeedCap = GameplayConstant::MAX_VELOCITY_XZ;
+inline constexpr float kGravity = engine::kStandardGravity;
+// The fall check measures from the finish height.
+inline constexpr float kFallDepth = PlayerView::FALL_DEPTH;
+
 // Widest gap and highest step between consecutive surface pieces a wheel rolls over unharmed.
 inline constexpr float kMaxSeamGap = 0.3f;
 inline constexpr float kMaxSeamStep = 0.12f;
+// Where two splines meet, a kink in heading or grade turns the wheel's travel at once: at the
+// speed cap it meets the new surface at kSpeedCap x sin(kink), held to the speed a drop off the
+// highest allowed step lands with (about 2.5 degrees).
+inline const float kMaxJointKinkDegrees = static_cast<float>(
+    std::asin(std::sqrt(2.0 * kGravity * kMaxSeamStep) / kSpeedCap) * 180.0 / 3.14159265358979);
+// A wheel at the speed cap keeps to a brow while speed^2 x curvature stays below gravity (the
+// check takes the brow's own slope into account): convex vertical curvature per unit of road.
+inline constexpr float kMaxBrowCurvature = kGravity / (kSpeedCap * kSpeedCap);
+// Below half the deck's width a bend's inner edge folds over itself.
+inline constexpr float kMinRadiusPerHalfWidth = 1.0f;
+// Steepest climb or descent (rise per unit run).
+inline constexpr float kMaxGrade = 0.25f;
+// A bend that climbs twists the ridden sheet between its flat cells: beyond this grade x
+// curvature (rise per unit times 1 / radius) a fast wheel loses it on the creases. Measured on
+// the sheet as the roads are built; exact contact with the road's surface lifts it.
+inline constexpr float kMaxGradeCurvature = 0.001f;
+// The road may pass over itself only this much higher: the rider stands about 2.6 tall and the
+// deck's slab is 1.2 deep. Closer than a deck width and this, the decks overlap.
+inline constexpr float kOverpassClearance = 4.0f;
 // Knock-backs push towards world -z: their sections head no further than this from +z.
 inline constexpr float kMaxKnockBackHeading = 25.0f;
-// The fall check measures from the finish height.
-inline constexpr float kFallDepth = 50.0f;
 // Fewer seams, fewer landing thuds: limits on the number and shortness of surface pieces.
 inline constexpr int kMaxSurfacePieces = 8;
 inline constexpr float kMinSurfacePiece = 20.0f;
@@ -27,6 +59,7 @@ void CheckRoads(std::vector<std::string>& faults);
 void CheckRoadTemplate(const std::string& resourcePath, const nlohmann::json& json,
                        std::vector<std::string>& faults);
 // The road controllers and scenery controllers of one template or scene file.
-void CheckRoadSetup(const std::string& resourcePath, const nlohmann::json& json, std::vector<std::string>& faults);
+void CheckRoadSetup(const std::string& resourcePath, const nlohmann::json& json,
+                    std::vector<std::string>& faults);
 
 }  // namespace course

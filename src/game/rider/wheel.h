@@ -14,13 +14,15 @@ class Wheel : public engine::Behaviour {
   static inline engine::Ref<Wheel> Instance;
 
   static constexpr float LANDING_SOUND_GAP = 0.2f;  // seconds
+  // The rider's wheel (its collider in the stage matches); the road rules measure against it.
+  static constexpr float RADIUS = 0.67f;
 
   bool onRoad = true;
   float timeCount = 0.0f;
 
   // The visible tyre that rolls, and the radius it rolls with.
   engine::Ref<engine::Transform> tyre;
-  float radius = 0.67f;
+  float radius = RADIUS;
   float spinDegrees = 0.0f;
 
   void OnCreate() override;

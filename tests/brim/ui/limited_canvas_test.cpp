@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
-#include "brim_ui_support.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "support/toolkit_world.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <unistd.h>
 
-#include "brim_ui_support.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
+#include "support/toolkit_world.h"
 
 namespace {
 

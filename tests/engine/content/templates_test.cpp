@@ -9,6 +9,7 @@
 #include "engine/content/content_types.h"
 #include "engine/content/json_convert.h"
 #include "engine/content/resources.h"
+#include "engine/core/static_reset.h"
 #include "engine/math/euler.h"
 #include "support/temp_assets.h"
 #include "support/test_world.h"
@@ -361,6 +362,43 @@ TEST_F(Templates, ACopyOfATemplateCanOverrideItsComponentsFields) {
   EXPECT_FALSE(late->FindChild("Head")->GetComponent<Part>()->enabled());
   EXPECT_FLOAT_EQ(segment.FindChild("Early")->GetComponent<Rig>()->speed,
                   1.0f);  // the template itself is untouched
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Templates, MadeContentLoadsLikeAFileUntilItIsReplacedOrRemoved) {
+  using engine::Resources;
+  assets.Write("Generated/Coin.json", R"({"name": "FromFile"})");
+  Resources::SetMadeJson("Generated/Coin", nlohmann::json::parse(kCoin));
+  // It comes before a file of the same path, and other templates use it by its path.
+  Ref<SceneObject> coin(const_cast<SceneObject*>(Resources::LoadTemplate("Generated/Coin")));
+  ASSERT_TRUE(coin);
+  EXPECT_EQ(coin->name(), "Coin");
+  assets.Write("Prefabs/Purse.json", R"({"name": "Purse", "children": [{"template": "Generated/Coin"}]})");
+  const SceneObject* purse = Resources::LoadTemplate("Prefabs/Purse");
+  ASSERT_NE(purse, nullptr);
+  EXPECT_NE(purse->FindChild("Coin/Body"), nullptr);
+
+  // Replaced: the template is built afresh from the new content (and a refused one is tried again).
+  Resources::SetMadeJson("Generated/Coin", nlohmann::json::parse(R"({"name": 5})"));
+  EXPECT_FALSE(coin);
+  EXPECT_EQ(Resources::LoadTemplate("Generated/Coin"), nullptr);
+  Resources::SetMadeJson("Generated/Coin", nlohmann::json::parse(R"({"name": "Gem"})"));
+  ASSERT_NE(Resources::LoadTemplate("Generated/Coin"), nullptr);
+  EXPECT_EQ(Resources::LoadTemplate("Generated/Coin")->name(), "Gem");
+
+  // Removed: the file of that path shows again. A clearing of the caches keeps what was made...
+  Resources::RemoveMadeJson("Generated/Coin");
+  ASSERT_NE(Resources::LoadTemplate("Generated/Coin"), nullptr);
+  EXPECT_EQ(Resources::LoadTemplate("Generated/Coin")->name(), "FromFile");
+  Resources::SetMadeJson("Generated/Gem", nlohmann::json::parse(R"({"name": "Gem"})"));
+  Resources::ClearCache();
+  EXPECT_NE(Resources::LoadTemplate("Generated/Gem"), nullptr);
+  // ...and a fresh engine starts without it.
+  engine::StaticResets::RunAll();
+  EXPECT_EQ(Resources::LoadTemplate("Generated/Gem"), nullptr);
 }
 
 }  // namespace

@@ -37,6 +37,34 @@ namespace {
 using render_testing::GlWorld;
 using Drawing = GlWorld;
 
+// A renderer faded out of the way: drawn as it is, see-through, or not at all.
+TEST_F(Drawing, AFadedRendererShowsWhatIsBehindItAndAtZeroIsNotDrawn) {
+  AddSun();
+  AddBox("Back", {0, 0, 4}, {6, 6, 1}, {0.1f, 0.8f, 0.2f, 1});
+  auto& front = AddBox("Front", {0, 0, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+  AddBox("Above", {0, 2.0f, 0}, {1, 1, 1}, {0.9f, 0.1f, 0.1f, 1});
+  AddCamera({0, 0, -6.0f}, {0, 0, 0});
+  auto* renderer = front.GetComponent<engine::MeshRenderer>();
+  struct Case {
+    float fade;
+    float minRed, maxRed;
+  };
+  float previousGreen = -1;
+  for (const Case c : {Case{1.0f, 0.5f, 1.0f}, Case{0.35f, 0.15f, 0.5f}, Case{0.0f, 0.0f, 0.12f}}) {
+    SCOPED_TRACE(c.fade);
+    renderer->fade = c.fade;
+    DrawFrame("faded_box");
+    const glm::vec3 centre = Mean(kWidth / 2 - 4, kHeight / 2 - 4, kWidth / 2 + 4, kHeight / 2 + 4);
+    EXPECT_GE(centre.r, c.minRed);
+    EXPECT_LE(centre.r, c.maxRed);
+    EXPECT_GT(centre.g, previousGreen) << "more of the back shows through";
+    previousGreen = centre.g;
+    // The box above it, of the same mesh and colour, is not faded with it.
+    const glm::vec3 above = Mean(kWidth / 2 - 3, kHeight / 2 + 95, kWidth / 2 + 3, kHeight / 2 + 101);
+    EXPECT_GT(above.r, above.g + 0.3f);
+  }
+}
+
 TEST_F(Drawing, TwoHundredTwentyTowersCostAHandfulOfDrawCalls) {
   AddSun();
   AddBox("Road", {0, 0, 60}, {8, 1, 120}, {0.9f, 0.9f, 0.85f, 1});

@@ -1,7 +1,8 @@
 #pragma once
 // What the theater needs of the pause component on its root: a switch to flip. The component
 // itself (which freezes bodies, scripts, animators and effects) lives with the game's camera and
-// effects code and is found by its registered type name.
+// effects code; the game hands the theater a maker for it (Theater::UsePauseComponent), and the
+// theater finds it on its root through this interface.
 namespace Brim::Core::Helper {
 
 class IPauseSwitch {

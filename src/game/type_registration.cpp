@@ -1,4 +1,4 @@
-#include "app/type_registration.h"
+#include "game/type_registration.h"
 
 #include "brim/core/sound/sound_local_assets.h"
 #include "brim/core/ui/ui_types.h"

@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include "brim_ui_support.h"
 #include "engine/core/world.h"
+#include "support/toolkit_world.h"
 
 namespace {
 

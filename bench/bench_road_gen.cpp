@@ -1,0 +1,53 @@
+// What a drawn road costs to make, step by step, for a stage at the start of the ramp, in it and
+// at its ceiling: drawing the design, laying it out and writing its template, and the whole of
+// laying a drawn stage (the template loaded and the road check run on it).
+#include <benchmark/benchmark.h>
+
+#include "game/type_registration.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/course/drawn_roads.h"
+#include "game/course/road_build.h"
+#include "game/course/road_drawer.h"
+#include "game/course/road_segment_writer.h"
+
+namespace {
+
+void BM_DrawDesign(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(course::DrawRoadDesign(stage, course::StageSeed(stage, 0)));
+}
+BENCHMARK(BM_DrawDesign)->Arg(9)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_BuildAndWriteTemplate(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  const course::RoadDesign design = course::DrawRoadDesign(stage, course::StageSeed(stage, 0));
+  for (auto _ : state) {
+    std::vector<std::string> faults;
+    const auto road = course::BuildRoad(design, design.name, faults);
+    if (!road) {
+      state.SkipWithError("the design was refused");
+      return;
+    }
+    benchmark::DoNotOptimize(course::SegmentTemplateText(*road));
+  }
+}
+BENCHMARK(BM_BuildAndWriteTemplate)->Arg(9)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_LayDrawnRoad(benchmark::State& state) {
+  engine::Engine engine;
+  skywheel::RegisterAllTypes();
+  engine::Log::SetStderrEnabled(false);
+  const int stage = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    if (!course::LayDrawnRoad(stage)) {
+      state.SkipWithError("no drawn road");
+      break;
+    }
+    course::ForgetDrawnRoad(stage);
+  }
+  engine::Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_LayDrawnRoad)->Arg(9)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

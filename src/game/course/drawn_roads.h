@@ -1,0 +1,40 @@
+#pragma once
+// The road of a drawn stage, proven before it is played: its design is drawn from the stage's
+// seeds in order until one keeps the design's own rules and passes the road check of `skywheel
+// assets check`; each refused draw is logged with the stage, the seed and why. The template is
+// made in memory under "Generated/Roads/RoadNNNN" (never a file), where the template loader
+// finds it.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/course/road_design.h"
+#include "game/course/road_drawer.h"
+
+namespace course {
+
+// Draws a stage tries before giving up (none has needed more than a few).
+inline constexpr int kMaxDraws = 16;
+
+struct DrawnRoad {
+  int stage = 0;
+  int attempt = 0;  // 0 for the stage's first seed
+  std::uint32_t seed = 0;
+  std::string resourcePath;  // "Generated/Roads/Road0042", made content while it is wanted
+  RoadDesign design;
+  std::vector<std::string> refused;  // one line per refused draw: stage, seed, first fault
+};
+
+// The resource path of a drawn stage's template.
+std::string DrawnRoadPath(int stage);
+
+// Draws, builds and checks the road of `stage` (kFirstDrawnStage or later) and leaves its template
+// made under its path; nothing (logged) when no draw passes. Release it with ForgetDrawnRoad.
+// `draw` is the stage drawer (another one in tests).
+using RoadDrawer = std::function<RoadDesign(int stage, std::uint32_t seed)>;
+std::optional<DrawnRoad> LayDrawnRoad(int stage, const RoadDrawer& draw = DrawRoadDesign);
+void ForgetDrawnRoad(int stage);
+
+}  // namespace course
