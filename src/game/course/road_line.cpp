@@ -8,6 +8,8 @@
 #include <numeric>
 #include <sstream>
 
+#include "game/flow/gameplay_constant.h"
+
 namespace course {
 
 namespace {
@@ -279,6 +281,18 @@ bool AlongLegs(const LaidLine& laid, const Fault& fault, std::vector<RawNode>& r
   std::vector<RoadLeg> legs;
   if (laid.legs.empty() || laid.grades.empty()) {
     fault("a laid line needs legs and grades");
+    return false;
+  }
+  // Far past any segment's length: a slip of the designer's (1e9 for 90) would lay millions of nodes.
+  constexpr double kMostPlanLength = 10.0 * GameplayConstant::ROAD_LENGTH_V2;
+  double plan = 0.0;
+  for (const RoadLeg& leg : laid.legs)
+    plan += leg.radius == 0 ? leg.length : leg.radius * std::abs(Radians(leg.turn));
+  if (!(plan <= kMostPlanLength)) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the legs run %.0f long, more than the %.0f a road may", plan,
+                  kMostPlanLength);
+    fault(text);
     return false;
   }
   if (!Centred(laid.legs, fault, legs)) return false;

@@ -241,6 +241,8 @@ TEST(RoadLine, RefusesLegsAndJointsThatMakeNoRoad) {
   const std::vector<Case> cases = {
       {"legs ending too far off to jog back", Laid({S(30), A(20, 90), S(200), A(20, -90), S(30)}),
        "further than a jog of radius 40 brings back"},
+      {"a leg far past any road", Laid({S(1e9)}),
+       "the legs run 1000000000 long, more than the 5000 a road may"},
       {"a joint on the root", Laid({S(120)}, {{0, 0}}, {{{2, std::nullopt}, 1.0, 0.0}}),
        "falls on an end of the road"},
       {"a joint on the finish", Laid({S(120)}, {{0, 0}}, {{{118, std::nullopt}, 1.0, 0.0}}),
