@@ -13,6 +13,12 @@ if(EMSCRIPTEN)
   set(SKYWHEEL_FAST_BUILD OFF)
 endif()
 
+# Extra flags for the tests' own files, after the build type's: the sanitizer build compiles them at
+# -O0 (the code under test keeps the build's level; a test body is asserts, cheap to run unoptimised
+# and costly to optimise with the sanitizers' checks in it).
+set(SKYWHEEL_TEST_FLAGS "" CACHE STRING "Extra compile flags for the test files")
+separate_arguments(SKYWHEEL_TEST_FLAGS_LIST UNIX_COMMAND "${SKYWHEEL_TEST_FLAGS}")
+
 # Third-party headers only: a change to the game's own headers never rebuilds them.
 set(SKYWHEEL_LIBRARY_PCH <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
   <glm/gtc/matrix_transform.hpp> <functional> <memory> <string> <vector> <unordered_map>)
@@ -44,12 +50,13 @@ function(skywheel_fast_library target)
   endif()
 endfunction()
 
-# The target that carries the tests' shared header (the test support library).
-function(skywheel_test_pch_owner target)
+# The test support library: carries the tests' shared header.
+function(skywheel_fast_test_support target)
   if(SKYWHEEL_FAST_BUILD)
     target_precompile_headers(${target} PRIVATE ${SKYWHEEL_TEST_PCH})
     target_compile_options(${target} PRIVATE ${SKYWHEEL_PCH_WARNINGS})
   endif()
+  target_compile_options(${target} PRIVATE ${SKYWHEEL_TEST_FLAGS_LIST})
 endfunction()
 
 # A test executable: unity units over the tests' shared header.
@@ -59,4 +66,5 @@ function(skywheel_fast_test target)
     target_compile_options(${target} PRIVATE ${SKYWHEEL_PCH_WARNINGS})
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
+  target_compile_options(${target} PRIVATE ${SKYWHEEL_TEST_FLAGS_LIST})
 endfunction()
