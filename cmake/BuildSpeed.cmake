@@ -35,7 +35,8 @@ endif()
 if(SKYWHEEL_FAST_BUILD)
   # The libraries' header is made by a target of its own with the libraries' flags, so it does not
   # depend on which library happens to be defined first.
-  file(WRITE ${CMAKE_BINARY_DIR}/skywheel_pch.cpp "// Carries the libraries' precompiled header.\n")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/skywheel_pch.cpp
+    CONTENT "// Carries the libraries' precompiled header.\n")
   add_library(skywheel_pch OBJECT ${CMAKE_BINARY_DIR}/skywheel_pch.cpp)
   target_compile_options(skywheel_pch PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${SKYWHEEL_WARNINGS}>)
   target_link_libraries(skywheel_pch PRIVATE glm::glm nlohmann_json::nlohmann_json)
