@@ -25,11 +25,12 @@ set(SKYWHEEL_LIBRARY_PCH <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.h
 set(SKYWHEEL_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> ${SKYWHEEL_LIBRARY_PCH} <filesystem>)
 
 # g++ 12 loses track of what came from a system header once it is precompiled, and then reports
-# its known false -Warray-bounds positives from inside libstdc++'s string code at -O3 (only with
-# the precompiled header; the file-by-file build keeps the warning).
+# its known false -Warray-bounds / -Wstringop-overread positives from inside libstdc++'s string
+# code at -O3 (only with the precompiled header; the file-by-file build keeps the warnings). Another
+# libstdc++ false positive that shows only with the precompiled header belongs here too.
 set(SKYWHEEL_PCH_WARNINGS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  set(SKYWHEEL_PCH_WARNINGS -Wno-array-bounds)
+  set(SKYWHEEL_PCH_WARNINGS -Wno-array-bounds -Wno-stringop-overread)
 endif()
 
 if(SKYWHEEL_FAST_BUILD)
