@@ -46,7 +46,8 @@ bool Built(GLuint id, bool program, const std::string& failure) {
   program ? glGetProgramiv(id, GL_LINK_STATUS, &ok) : glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
   if (ok) return true;
   char log[2048] = {};
-  program ? glGetProgramInfoLog(id, sizeof log - 1, nullptr, log) : glGetShaderInfoLog(id, sizeof log - 1, nullptr, log);
+  program ? glGetProgramInfoLog(id, sizeof log - 1, nullptr, log)
+          : glGetShaderInfoLog(id, sizeof log - 1, nullptr, log);
   Log::Error(failure + log);
   return false;
 }
@@ -56,8 +57,9 @@ GLuint CompileStage(GLenum kind, const std::string& source, const std::string& n
   const char* text = source.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
-  if (!Built(s, false, "Shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                          ") does not compile: ")) {
+  if (!Built(s, false,
+             "Shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                 ") does not compile: ")) {
     glDeleteShader(s);
     return 0;
   }
@@ -226,6 +228,7 @@ bool GlRenderer::Build(Program& program) {
     return false;
   }
   program.id = id;
+  builtAt_ = frame_;
   return true;
 }
 
@@ -434,7 +437,17 @@ void GlRenderer::ApplyMaterial(Program& program, const Material* material, int f
   if (material) apply(*material);
   glActiveTexture(GL_TEXTURE0);
 }
+
+// Programs come in bursts (a new screen, a new effect): the compiler is let go a second or so
+// after the last one.
+void GlRenderer::ReleaseCompiler() {
+  if (builtAt_ < 0 || frame_ - builtAt_ < 60) return;
+  glReleaseShaderCompiler();
+  builtAt_ = -1;
+}
+
 void GlRenderer::CollectGarbage() {
+  ReleaseCompiler();
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     it = it->second->source.expired() ? meshes_.erase(it) : std::next(it);
   }

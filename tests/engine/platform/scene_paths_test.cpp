@@ -122,6 +122,26 @@ TEST_F(ScenePaths, InstancesFollowTheirObjectsFromFrameToFrame) {
   EXPECT_GT(at({2, 0, 0}).g, 0.3f) << "the other box stays";
 }
 
+// The shader compiler is let go once programs stop coming; a shader first drawn after that still
+// compiles and draws, and the ones built before keep drawing.
+TEST_F(ScenePaths, AShaderFirstDrawnLongAfterTheOthersStillDraws) {
+  AddSun();
+  auto& cam = AddCamera({0, 0, -10}, {0, 0, 0});
+  cam.clearFlags = engine::CameraClearFlags::SolidColor;
+  cam.backgroundColor = {0, 0, 0, 1};
+  AddBox("Lit", {-2, 0, 0}, {1.5f, 1.5f, 1.5f}, {0.9f, 0.1f, 0.1f, 1});
+  auto at = [&](const glm::vec3& p) {
+    const glm::vec3 sp = cam.WorldToScreenPoint(p);
+    return Mean(static_cast<int>(sp.x) - 2, static_cast<int>(sp.y) - 2, static_cast<int>(sp.x) + 2,
+                static_cast<int>(sp.y) + 2);
+  };
+  for (int i = 0; i < 300; ++i) engine_->Frame();
+  AddBox("Unlit", {2, 0, 0}, {1.5f, 1.5f, 1.5f}, {0.1f, 0.8f, 0.1f, 1}, "Unlit");
+  DrawFrame("late_shader");
+  EXPECT_NEAR(at({2, 0, 0}).g, 0.8f, 0.03f) << "the new shader draws its colour";
+  EXPECT_GT(at({-2, 0, 0}).r, 0.3f) << "the earlier one still draws";
+}
+
 TEST_F(ScenePaths, SheetsShowBothSidesAndBoxesTheirFront) {
   AddSun({-60, 0, 0});                                // from below, so the underside is lit too
   auto& cam = AddCamera({0, -6, -0.01f}, {0, 0, 0});  // under the sheet, looking up
