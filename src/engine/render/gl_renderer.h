@@ -90,6 +90,9 @@ class GlRenderer {
   void DrawParticles(Camera& camera, const glm::mat4& viewProjection);
   void DrawTransparent(Camera& camera, const glm::mat4& viewProjection);
   void CollectGarbage();
+  // Lets the shader compiler's working memory go (megabytes on a software rasteriser) once no
+  // program has been built for a while; a later build brings it back.
+  void ReleaseCompiler();
 
   RenderStats& stats_;
   bool ok_ = false;
@@ -109,6 +112,7 @@ class GlRenderer {
   float shadowStrength_ = 0.0f;
   RenderTexture* cameraDepth_ = nullptr;
   int frame_ = 0;
+  int builtAt_ = -1;  // frame of the last program built since the compiler was let go (-1 = none)
   int maxSamples_ = 0;
   bool software_ = false;
   // The pass being folded into this scene (null = none) and the shader it came from.

@@ -231,6 +231,7 @@ bool GlRenderer::Build(Program& program) {
     return false;
   }
   program.id = id;
+  builtAt_ = frame_;
   return true;
 }
 
@@ -439,7 +440,17 @@ void GlRenderer::ApplyMaterial(Program& program, const Material* material, int f
   if (material) apply(*material);
   glActiveTexture(GL_TEXTURE0);
 }
+
+// Programs come in bursts (a new screen, a new effect): the compiler is let go a second or so
+// after the last one.
+void GlRenderer::ReleaseCompiler() {
+  if (builtAt_ < 0 || frame_ - builtAt_ < 60) return;
+  glReleaseShaderCompiler();
+  builtAt_ = -1;
+}
+
 void GlRenderer::CollectGarbage() {
+  ReleaseCompiler();
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     it = it->second->source.expired() ? meshes_.erase(it) : std::next(it);
   }
