@@ -49,6 +49,52 @@ TEST_F(RoadCheck, TheShippedRoadsKeepEveryRule) {
   EXPECT_GE(list->GetComponent<RoadController>()->listRoadLevels.size(), 8u);
 }
 
+// The test roads span what a designer may draw: all pass but the one too steep, the sharp crest
+// that throws a wheel at the cap metres high and far, and the climbing bend whose brow throws it
+// straight on off the deck (no grip in the air).
+TEST_F(RoadCheck, TheTestRoadsPassButThoseAWheelCannotRide) {
+  const std::vector<std::pair<const char*, const char*>> expected = {
+      {"TestRoad01", nullptr},
+      {"TestRoad02", "/children/0: a grade of 0.37"},
+      {"TestRoad03", nullptr},
+      {"TestRoad04", nullptr},
+      {"TestRoad05", nullptr},
+      {"TestRoad06",
+       "throws a wheel at the speed cap 35.00 (speed^2 x curvature above gravity); its flight rises"},
+      {"TestRoad07", nullptr},
+      {"TestRoad08", nullptr},
+      {"TestRoad09", nullptr},
+      {"TestRoad10", "off the deck"},
+  };
+  // The build puts the test roads' copy of the assets beside the game's.
+  struct TestAssets {
+    std::filesystem::path real = engine::Resources::Root();
+    TestAssets() {
+      engine::Resources::SetRoot(std::filesystem::absolute(real).parent_path() / "test-assets");
+      engine::Resources::ClearCache();
+    }
+    ~TestAssets() {
+      engine::Resources::SetRoot(real);
+      engine::Resources::ClearCache();
+    }
+  } testAssets;
+  for (const auto& [name, fault] : expected) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string("Prefabs/Course/TestRoads/") + name;
+    const auto j = engine::Resources::LoadJson(path);
+    ASSERT_TRUE(j.has_value());
+    std::vector<std::string> faults;
+    course::CheckRoadTemplate(path, *j, faults);
+    if (!fault) {
+      EXPECT_TRUE(faults.empty()) << Joined(faults);
+      continue;
+    }
+    bool found = false;
+    for (const auto& f : faults) found = found || f.find(fault) != std::string::npos;
+    EXPECT_TRUE(found) << Joined(faults);
+  }
+}
+
 // Each case breaks a copy of a shipped file and expects a fault naming the file and JSON path.
 struct Breakage {
   const char* what;
