@@ -28,13 +28,13 @@ inline constexpr float kFallDepth = PlayerView::FALL_DEPTH;
 // Widest gap and highest step between consecutive surface pieces a wheel rolls over unharmed.
 inline constexpr float kMaxSeamGap = 0.3f;
 inline constexpr float kMaxSeamStep = 0.12f;
-// Where two splines meet, a kink in heading or grade turns the wheel's travel at once: at the
-// speed cap it meets the new surface at kSpeedCap x sin(kink), held to the speed a drop off the
-// highest allowed step lands with (about 2.5 degrees).
+// Where two splines meet, a kink in heading, or in grade into a climb, turns the wheel's travel at
+// once: at the speed cap it meets the new surface at kSpeedCap x sin(kink), held to the speed a
+// drop off the highest allowed step lands with (about 2.5 degrees).
 inline const float kMaxJointKinkDegrees = static_cast<float>(
     std::asin(std::sqrt(2.0 * kGravity * kMaxSeamStep) / kSpeedCap) * 180.0 / 3.14159265358979);
-// The physics keeps a wheel in touch with the road until the gap under it opens past 1 cm: a hop
-// no higher keeps its contact, and its grip, as on a smooth road.
+// The physics keeps a wheel in touch with the road until the gap under it opens past 1 cm (its
+// contacts' own hold): a hop no higher keeps its contact, and its grip, as on a smooth road.
 inline constexpr float kContactHold = 0.01f;
 // Over a crest the same kink throws the wheel up instead, into a hop of (kSpeedCap x sin(kink))^2
 // / 2g: kept within the contact's hold, a joint rides as the road it joins (about 0.73 degrees,
