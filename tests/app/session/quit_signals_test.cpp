@@ -44,11 +44,25 @@ class QuitSignals : public ::testing::TestWithParam<Case> {
 
 TEST_P(QuitSignals, EndTheRunCleanlyWithTheWinsStored) {
   const Case& c = GetParam();
-  if (c.windowed) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // Mesa keeps a little of what a GL context sets up until the process ends: a sanitizer build's
+  // windowed child is not held to leak checking (its exit code is what this test reads).
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string keptSanitizer = sanitizer ? sanitizer : "";
+  if (c.windowed) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("ASAN_OPTIONS", (keptSanitizer + (keptSanitizer.empty() ? "" : ":") + "detect_leaks=0").c_str(),
+             1);
+  }
   std::vector<std::string> args{"--autoplay", "500", "--data-dir", data_, "--size", "270x480"};
   if (!c.windowed) args.insert(args.begin(), "--headless");
   ChildProcess game(testing_support::GameBinary(), args, dir_);
-  if (c.windowed) ::unsetenv("SDL_VIDEODRIVER");
+  if (c.windowed) {
+    ::unsetenv("SDL_VIDEODRIVER");
+    if (sanitizer)
+      ::setenv("ASAN_OPTIONS", keptSanitizer.c_str(), 1);
+    else
+      ::unsetenv("ASAN_OPTIONS");
+  }
   const pid_t pid = game.pid();
   // Headless: signalled once a stage is won (stored at once), in the middle of the next one. A
   // window plays in real time: signalled once its first frame has stored the fresh record.
