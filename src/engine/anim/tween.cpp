@@ -362,17 +362,34 @@ void TweenSystem::Shutdown() {
   added_.clear();
 }
 
+void TweenSystem::ShiftWorld(const glm::vec3& delta) {
+  // A sequence moves the tweens it holds; those are in these lists too, marked nested.
+  for (const auto* list : {&tweens_, &added_}) {
+    for (const auto& e : *list) {
+      if (e.tween->active() && !e.tween->nested()) e.tween->ShiftWorld(delta);
+    }
+  }
+}
+
+void Sequence::ShiftWorld(const glm::vec3& delta) {
+  for (auto& item : items_) {
+    if (item.tween) item.tween->ShiftWorld(delta);
+  }
+}
+
 // --- makers ---
 
 namespace {
 template <class T>
-TweenPtr Make(Transform& t, std::function<T()> get, std::function<void(const T&)> set, T to, float duration) {
+std::shared_ptr<ValueTween<T>> Make(Transform& t, std::function<T()> get, std::function<void(const T&)> set,
+                                    T to, float duration) {
   return Tweens::To<T>(std::move(get), std::move(set), to, duration, &t);
 }
 
-// One axis of the position (world or local), the other two left as they are at each step.
+// One axis of the position (world or local), the other two left as they are at each step. A world
+// target moves with the world; a local one is relative to a parent that moves itself.
 TweenPtr MoveAxis(Transform& t, int axis, bool local, float to, float duration) {
-  return Make<float>(
+  auto tw = Make<float>(
       t, [&t, axis, local] { return (local ? t.localPosition() : t.position())[axis]; },
       [&t, axis, local](const float& v) {
         glm::vec3 p = local ? t.localPosition() : t.position();
@@ -383,12 +400,16 @@ TweenPtr MoveAxis(Transform& t, int axis, bool local, float to, float duration) 
           t.SetPosition(p);
       },
       to, duration);
+  if (!local) tw->SetWorldShift([axis](float& v, const glm::vec3& d) { v += d[axis]; });
+  return tw;
 }
 }  // namespace
 
 TweenPtr Tweens::Move(Transform& t, const glm::vec3& to, float duration) {
-  return Make<glm::vec3>(
+  auto tw = Make<glm::vec3>(
       t, [&t] { return t.position(); }, [&t](const glm::vec3& v) { t.SetPosition(v); }, to, duration);
+  tw->SetWorldShift([](glm::vec3& v, const glm::vec3& d) { v += d; });
+  return tw;
 }
 TweenPtr Tweens::MoveX(Transform& t, float to, float duration) { return MoveAxis(t, 0, false, to, duration); }
 TweenPtr Tweens::MoveY(Transform& t, float to, float duration) { return MoveAxis(t, 1, false, to, duration); }

@@ -84,6 +84,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // Moves the tween on by `dt` seconds (the system calls this; tests may too).
   void Advance(float dt);
+  // The world was moved by `delta`: a tween of a world position moves its start and end with it.
+  virtual void ShiftWorld(const glm::vec3& /*delta*/) {}
   // Starts fetching what Advance will read first (the target's liveness), a few tweens ahead.
   void Prefetch() const {
     if (hasTarget_) __builtin_prefetch(target_.rawObject());
@@ -144,6 +146,16 @@ class ValueTween : public Tween {
   }
   const T& startValue() const { return start_; }
   const T& endValue() const { return end_; }
+  // Marks the value as (part of) a world position: `shift` moves a value of it by a world shift.
+  ValueTween& SetWorldShift(std::function<void(T&, const glm::vec3&)> shift) {
+    worldShift_ = std::move(shift);
+    return *this;
+  }
+  void ShiftWorld(const glm::vec3& delta) override {
+    if (!worldShift_) return;
+    worldShift_(end_, delta);
+    if (captured()) worldShift_(start_, delta);
+  }
 
  protected:
   void Capture() override {
@@ -183,6 +195,7 @@ class ValueTween : public Tween {
   }
   std::function<T()> get_;
   std::function<void(const T&)> set_;
+  std::function<void(T&, const glm::vec3&)> worldShift_;
   T start_{};
   T end_;
   // Rotations only.
@@ -212,6 +225,7 @@ class Sequence : public Tween {
   Sequence& Append(Tween& tween) { return Append(tween.shared_from_this()); }
   Sequence& Insert(float time, Tween& tween) { return Insert(time, tween.shared_from_this()); }
   Sequence& Join(Tween& tween) { return Join(tween.shared_from_this()); }
+  void ShiftWorld(const glm::vec3& delta) override;
 
  protected:
   void GotoLocal(float t, bool fromStart) override;
@@ -237,6 +251,7 @@ class TweenSystem : public System {
   void Add(TweenPtr tween);
   void AfterUpdate() override;
   void Shutdown() override;
+  void ShiftWorld(const glm::vec3& delta) override;
   // Stops the tweens of `target` (a scene object's also reaches those of its transform).
   int KillTweensOf(const Object* target, bool complete = false);
   void KillAll(bool complete = false);

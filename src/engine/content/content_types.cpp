@@ -13,6 +13,7 @@
 #include "engine/content/resources.h"
 #include "engine/content/templates.h"
 #include "engine/core/log.h"
+#include "engine/core/world_shift.h"
 #include "engine/math/euler.h"
 
 namespace engine {
@@ -172,6 +173,7 @@ MeshPtr Resources::LoadMesh(std::string_view resourcePath) {
 }
 
 void RegisterContentTypes() {
+  TypeRegistry::Register<WorldGroup>();
   JsonConverters::RegisterWithList<int>(ReadWhole<int>, [](const int& v) { return json(v); });
   JsonConverters::RegisterWithList<unsigned>(ReadWhole<unsigned>, [](const unsigned& v) { return json(v); });
   JsonConverters::RegisterWithList<std::int64_t>(ReadWhole<std::int64_t>,

@@ -9,6 +9,7 @@
 // Per-frame work is opt-in: a behaviour is only dispatched the callbacks its type overrides. The
 // overrides must be public so the engine can see them.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,9 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // True for interface rectangles: they are laid out in screen space, and a world shift leaves the
+  // object holding one (and whatever holds it) where it is.
+  virtual bool placedOnScreen() const { return false; }
 
  private:
   friend class SceneObject;
@@ -71,6 +75,7 @@ enum BehaviourCallback : std::uint32_t {
   kCallbackLateUpdate = 1u << 1,
   kCallbackPhysicsStep = 1u << 2,
   kCallbackRenderImage = 1u << 3,  // an image effect: the renderer hands it the camera's picture
+  kCallbackWorldShift = 1u << 4,
 };
 
 class Behaviour : public Component {
@@ -90,6 +95,10 @@ class Behaviour : public Component {
   virtual void OnApplicationQuit() {}
   // After a camera on this object rendered: write `source` into `destination` (null = the screen).
   virtual void OnRenderImage(RenderTexture* /*source*/, RenderTexture* /*destination*/) {}
+  // The world was moved by `delta` (Engine::ShiftWorld), this behaviour's objects with it; told
+  // whether active or not. A behaviour that keeps world positions or heights of its own (not in
+  // transforms) moves them by `delta`.
+  virtual void OnWorldShift(const glm::vec3& /*delta*/) {}
 
   bool started() const { return started_; }
 
@@ -122,6 +131,8 @@ constexpr std::uint32_t CallbackMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>) mask |= kCallbackPhysicsStep;
     if constexpr (!std::is_same_v<decltype(&T::OnRenderImage), void (Behaviour::*)(RenderTexture*, RenderTexture*)>)
       mask |= kCallbackRenderImage;
+    if constexpr (!std::is_same_v<decltype(&T::OnWorldShift), void (Behaviour::*)(const glm::vec3&)>)
+      mask |= kCallbackWorldShift;
   }
   return mask;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/static_reset.h"
+#include "engine/core/world_shift.h"
 
 namespace engine {
 
@@ -213,6 +214,25 @@ void Engine::StepFrames(int frames) {
 void Engine::StepSeconds(double seconds) {
   const double end = time_.time + seconds - 1e-9;
   while (time_.time < end && !quitRequested_) Frame();
+}
+
+void Engine::ShiftWorld(const glm::vec3& delta) {
+  if (delta == glm::vec3(0.0f)) return;
+  for (Transform* t : WorldShiftTargets(*scenes_)) t->ShiftWorldPosition(delta);
+  ForEachSystem("ShiftWorld", [&](System& s) { s.ShiftWorld(delta); });
+  std::vector<Ref<Behaviour>> told;
+  scenes_->VisitObjects(
+      [&](SceneObject& o) {
+        for (const auto& c : o.components()) {
+          if (c->type().callbackMask & kCallbackWorldShift)
+            told.emplace_back(static_cast<Behaviour*>(c.get()));
+        }
+      },
+      true);
+  for (auto& ref : told) {
+    if (Behaviour* b = ref.get()) b->OnWorldShift(delta);
+  }
+  worldOffset_ += glm::dvec3(delta);
 }
 
 void Engine::QueueDestroy(Object& object, double delaySeconds) {

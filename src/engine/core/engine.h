@@ -5,6 +5,7 @@
 // rendering, audio and tweens plug in as Systems that are called at fixed points of the frame.
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,8 @@ class System {
   virtual void AfterApplicationPause(bool /*paused*/) {}
   // Before the scenes are torn down when the engine shuts down.
   virtual void Shutdown() {}
+  // The world was moved by `delta` (Engine::ShiftWorld): move what the system keeps in world space.
+  virtual void ShiftWorld(const glm::vec3& /*delta*/) {}
 };
 
 // Behaviours that take one per-frame callback; tolerant of changes while it is walked.
@@ -150,6 +153,14 @@ class Engine {
   // Raised at the very end of every frame.
   Event<>& frameEnded() { return frameEnded_; }
 
+  // Moves the whole world by `delta` at once, so that it can be kept near the origin where floats
+  // are fine-grained (world_shift.h says what moves). Nothing in it moves relative to anything
+  // else: no contact begins or ends, no picture changes. Done at a fixed moment of a run (between
+  // physics steps), a run stays the same run.
+  void ShiftWorld(const glm::vec3& delta);
+  // Where the world's first origin is now: the sum of every shift.
+  const glm::dvec3& worldOffset() const { return worldOffset_; }
+
   // Destroy at the end of the frame (or after `delaySeconds`). Idempotent.
   void QueueDestroy(Object& object, double delaySeconds = 0);
   void RunPendingDestroys();
@@ -203,6 +214,7 @@ class Engine {
     double dueTime;
   };
   std::vector<PendingDestroy> pendingDestroy_;
+  glm::dvec3 worldOffset_{0.0};
   bool paused_ = false;
   bool quitRequested_ = false;
   Event<> quitting_;

@@ -78,6 +78,17 @@ void Transform::MarkSubtree(std::uint64_t stamp) {
 
 void Transform::MarkChanged() { MarkSubtree(NextStamp()); }
 
+void Transform::MarkSubtreeDirty() {
+  worldDirty_ = true;
+  for (const auto& child : owner_->children()) child->transform().MarkSubtreeDirty();
+}
+
+void Transform::ShiftWorldPosition(const glm::vec3& delta) {
+  const Transform* p = parent();
+  localPosition_ += p ? glm::vec3(p->worldToLocalMatrix() * glm::vec4(delta, 0.0f)) : delta;
+  MarkSubtreeDirty();
+}
+
 std::uint64_t Transform::changeStamp() const { return changeStamp_; }
 
 glm::vec3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation_); }

@@ -75,6 +75,11 @@ class Transform : public Object {
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class Engine;
+  // Moves by `delta` (in world space) without counting as a move: the systems that mirror
+  // transforms are told of a world shift as such, and keep what they built.
+  void ShiftWorldPosition(const glm::vec3& delta);
+  void MarkSubtreeDirty();
   void MarkChanged();
   void MarkSubtree(std::uint64_t stamp);
   SceneObject* owner_;

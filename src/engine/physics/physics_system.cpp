@@ -8,6 +8,7 @@ PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
 void PhysicsSystem::PhysicsStep(float dt) { world_->Step(dt); }
+void PhysicsSystem::ShiftWorld(const glm::vec3& delta) { world_->Shift(delta); }
 
 glm::vec3 PhysicsSystem::gravity() const { return world_->gravity(); }
 void PhysicsSystem::SetGravity(const glm::vec3& g) { world_->SetGravity(g); }

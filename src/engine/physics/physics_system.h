@@ -19,6 +19,7 @@ class PhysicsSystem : public System {
   ~PhysicsSystem() override;
 
   void PhysicsStep(float dt) override;
+  void ShiftWorld(const glm::vec3& delta) override;
   PhysicsWorld& world() { return *world_; }
 
   glm::vec3 gravity() const;

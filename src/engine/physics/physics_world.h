@@ -38,6 +38,9 @@ class PhysicsWorld {
   // broadphase bounds left for the step, so a query never changes what the step does.
   void SyncForQuery();
   void Step(float dt);
+  // The scene was moved by `delta` as a whole (Engine::ShiftWorld): every object goes with it,
+  // contacts stay as they were.
+  void Shift(const glm::vec3& delta);
 
   glm::vec3 gravity() const { return gravity_; }
   void SetGravity(const glm::vec3& g);

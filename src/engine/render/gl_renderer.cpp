@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/content/resources.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/screen.h"
@@ -361,7 +362,14 @@ void GlRenderer::DrawShadows(Camera& camera) {
   glm::vec3 center = ct.position() + ct.forward() * radius * 0.8f;
   glm::mat4 view = glm::lookAt(center - dir * radius * 3.0f, center, up);
   const float texel = 2.0f * radius / static_cast<float>(size);
-  glm::vec4 origin = view * glm::vec4(0, 0, 0, 1);
+  // The grid is the one through the world's first origin, wherever shifts of the world have taken
+  // it, so a shift does not slide it under the shadows. That point can be far off: it is brought
+  // back by whole texels along the light's own axes (which depend on nothing but the light).
+  const glm::dmat3 axes(glm::mat3(glm::lookAt(glm::vec3(0.0f), dir, up)));
+  glm::dvec3 first = axes * Engine::Current().worldOffset();
+  const double step = texel;
+  first = {first.x - std::floor(first.x / step) * step, first.y - std::floor(first.y / step) * step, 0.0};
+  glm::vec4 origin = view * glm::vec4(glm::vec3(glm::transpose(axes) * first), 1.0f);
   const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
   view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * view;
   const glm::mat4 projection = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 8.0f);

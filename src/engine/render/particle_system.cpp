@@ -246,6 +246,11 @@ float ParticleSystem::SizeAtLife(const Particle& p, float t) const {
   return p.size * glm::mix(sizeOverLifetimeStart, sizeOverLifetimeEnd, std::clamp(t, 0.0f, 1.0f));
 }
 
+void ParticleSystem::OnWorldShift(const glm::vec3& delta) {
+  if (simulationSpace != ParticleSpace::World) return;  // local ones move with their object
+  for (Particle& p : particles_) p.position += delta;
+}
+
 glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
   if (simulationSpace == ParticleSpace::World) return p.position;
   return sceneObject().transform().TransformPoint(p.position);

@@ -106,6 +106,7 @@ class ParticleSystem : public Behaviour {
   void OnDisable() override;
   void OnStart() override;
   void OnUpdate() override;
+  void OnWorldShift(const glm::vec3& delta) override;
 
  private:
   template <class F>

@@ -30,6 +30,7 @@ struct UiRect {
 class RectTransform : public Component {
  public:
   static void Describe(TypeBuilder& t);
+  bool placedOnScreen() const override { return true; }
 
   glm::vec2 anchorMin() const { return anchorMin_; }
   glm::vec2 anchorMax() const { return anchorMax_; }

@@ -75,6 +75,10 @@ void CameraView::MoveToNextRoad() {
   engine::Tweens::Move(transform(), to, NEXT_ROAD_GLIDE);
 }
 
+void CameraView::OnWorldShift(const glm::vec3& delta) {
+  if (fog) fog->SetFloat("_FogHeight", fog->GetFloat("_FogHeight", -FOG_BELOW_ROAD) + delta.y);
+}
+
 void CameraView::SetYFogStart() {
   if (fog) fog->SetFloat("_FogHeight", -FOG_BELOW_ROAD);
 }

@@ -30,6 +30,8 @@ class CameraView : public engine::Behaviour {
   void OnCreate() override;
   void OnStart() override;
   void OnPhysicsStep() override;
+  // The fog layer is a world height: it goes with the world.
+  void OnWorldShift(const glm::vec3& delta) override;
 
   void MoveCamera(const glm::vec3& v3);
   void RotateCam();

@@ -65,6 +65,9 @@ void RoadController::CreateOneRoad(int id) {
     return;
   }
   roadId = id;
+  // Each road is laid at the end of the last, ever further out, where floats grow too coarse for
+  // the wheel: the world first moves back so that the road the rider goes on to starts at the origin.
+  if (road1 && road2) engine::Engine::Current().ShiftWorld(-road2->transform().position());
   RoadLevel& road = engine::Instantiate(*listRoadLevels[id], &sceneObject());
   road.sceneObject().SetActive(true);
   if (!road1) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,6 +137,35 @@ TEST_F(Session, ARecordingReplaysToTheSameDigestWithoutTouchingTheStore) {
   EXPECT_EQ(different.code, 2) << different.out;
   EXPECT_NE(different.out.find("DIFFERS"), std::string::npos) << different.out;
   EXPECT_NE(digestLine(different.out), expected);
+}
+
+// The world moves back as the second road is laid (it is ridden from the origin, as the first
+// was), at a fixed moment of the run: the replay crosses it to the same digest.
+TEST_F(Session, ARunAcrossAWorldShiftReplaysToTheSameDigest) {
+  const std::string path = (dir_ / "shift.rpl").string();
+  ::setenv("SKYWHEEL_BOT_TRACE", "1", 1);
+  const Outcome recorded =
+      Launch({"--headless", "--autoplay", "2", "--seed", "4", "--data-dir", data_, "--record", path});
+  ::unsetenv("SKYWHEEL_BOT_TRACE");
+  ASSERT_EQ(recorded.code, 0) << recorded.out << recorded.err;
+  const auto next = recorded.err.find("go to next road");
+  ASSERT_NE(next, std::string::npos);
+  int traced = 0;
+  float farthest = 0;
+  for (std::size_t at = recorded.err.find("pos=(", next); at != std::string::npos;
+       at = recorded.err.find("pos=(", at + 1)) {
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(recorded.err.c_str() + at, "pos=(%f,%f,%f)", &x, &y, &z), 3);
+    farthest = std::max(farthest, std::abs(z));
+    ++traced;
+  }
+  EXPECT_GT(traced, 20);
+  EXPECT_LT(farthest, 450.0f) << "the second road is ridden where the first was";
+  const auto digest = recorded.out.substr(recorded.out.find("digest "), 24);
+  const Outcome replayed = Launch({"--headless", "--replay", path});
+  ASSERT_EQ(replayed.code, 0) << replayed.out << replayed.err;
+  EXPECT_NE(replayed.out.find(digest), std::string::npos) << replayed.out;
+  EXPECT_NE(replayed.out.find("digest matches the recording"), std::string::npos) << replayed.out;
 }
 
 TEST_F(Session, BadReplayFilesExitOneWithAReason) {

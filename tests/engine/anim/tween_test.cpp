@@ -286,4 +286,35 @@ TEST_F(TweenTest, ASequenceOfADestroyedTargetStopsCleanly) {
   EXPECT_EQ(engine::TweenSystem::Get().count(), 0u);
 }
 
+// A glide to a world position, a knock-back along world z and a slide along world x that loops
+// from its first value all keep their aim when the world moves under them.
+TEST_F(TweenTest, WorldPositionTweensMoveTheirStartAndEndWithAWorldShift) {
+  auto& camera = Make("Camera");
+  auto& rider = Make("Rider");
+  auto& block = Make("Block");
+  camera.transform().SetPosition({0, 5, 500});
+  rider.transform().SetPosition({0, 0, 510});
+  Tweens::Move(camera.transform(), {0, 10, 520}, 1.0f)->SetEase(Ease::Linear);
+  Tweens::MoveZ(rider.transform(), 505.0f, 1.0f)->SetEase(Ease::Linear);
+  auto slide = Tweens::Sequence();
+  slide->Append(Tweens::MoveX(block.transform(), 15.0f, 0.5f)->SetEase(Ease::Linear));
+  slide->SetLoops(-1);
+  Tweens::MoveLocalY(rider.transform().sceneObject().CreateChild("Hat").transform(), 1.0f, 1.0f);
+  Seconds(0.5);
+  const glm::vec3 delta{3, -5, -500};
+  engine().ShiftWorld(delta);
+  Seconds(0.25);
+  EXPECT_NEAR(camera.transform().position().y, 8.75f - 5, 1e-3f);
+  EXPECT_NEAR(camera.transform().position().z, 515.0f - 500, 1e-3f);
+  EXPECT_NEAR(rider.transform().position().z, 506.25f - 500, 1e-3f);
+  Seconds(0.25);
+  EXPECT_NEAR(camera.transform().position().z, 20.0f, 1e-3f);
+  EXPECT_NEAR(rider.transform().position().z, 5.0f, 1e-3f);
+  EXPECT_NEAR(block.transform().position().x, 3.0f, 1e-3f)
+      << "the slide starts again from its first x, moved";
+  Seconds(0.25);
+  EXPECT_NEAR(block.transform().position().x, 10.5f, 1e-3f);
+  EXPECT_NEAR(rider.transform().Find("Hat")->localPosition().y, 1.0f, 1e-4f) << "local tweens are not moved";
+}
+
 }  // namespace

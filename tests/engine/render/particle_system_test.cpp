@@ -165,4 +165,20 @@ TEST_F(Particles, WorldSpaceParticlesStayWhereTheyWereBorn) {
   EXPECT_NEAR(p.WorldPosition(p.particles()[0]).x, 30, 1e-4) << "local particles ride along";
 }
 
+TEST_F(Particles, AWorldShiftTakesWorldSpaceParticlesAlongAndLocalOnesWithTheirObject) {
+  for (auto space : {engine::ParticleSpace::World, engine::ParticleSpace::Local}) {
+    auto& p = Make();
+    p.simulationSpace = space;
+    p.startSpeedMin = p.startSpeedMax = 0;
+    p.shape = engine::ParticleShape::Point;
+    p.transform().SetPosition({10, 0, 500});
+    p.Play();
+    p.Emit(1);
+    engine().ShiftWorld({0, -2, -500});
+    const glm::vec3 at = p.WorldPosition(p.particles()[0]);
+    EXPECT_NEAR(glm::length(at - glm::vec3(10, -2, 0)), 0.0f, 1e-4f) << static_cast<int>(space);
+    engine::DestroyImmediate(&p.sceneObject());
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/static_reset.h"
 #include "engine/core/world.h"
+#include "engine/core/world_shift.h"
 
 namespace Brim::Core::Helper {
 
@@ -15,6 +16,8 @@ engine::SceneObject& Theater::SetUpTheater() {
   if (engine::SceneObject* root = theater.get()) return *root;
   engine::StaticResets::Add(&theater, [] { theater.reset(); });
   engine::SceneObject& root = engine::CreateObject(kRootName);
+  // What it holds is placed in the world by its own objects: a world shift moves them, not it.
+  root.AddComponent<engine::WorldGroup>();
   if (pauseMaker_) {
     pauseMaker_(root);
   } else {
