@@ -3,9 +3,10 @@
 // seeds in order until one keeps the design's own rules and passes the road check of `skywheel
 // assets check`; each refused draw is logged with the stage, the seed and why. The template is
 // made in memory under "Generated/Roads/RoadNNNN" (never a file), where the template loader
-// finds it.
+// finds it. The work can be spread over frames, one step each, so no frame carries all of it.
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,5 +37,39 @@ std::string DrawnRoadPath(int stage);
 using RoadDrawer = std::function<RoadDesign(int stage, std::uint32_t seed)>;
 std::optional<DrawnRoad> LayDrawnRoad(int stage, const RoadDrawer& draw = DrawRoadDesign);
 void ForgetDrawnRoad(int stage);
+
+// LayDrawnRoad a step at a time: draw, build and write, load, check (a refused draw starts over
+// from the next seed). The same stage gives the same road however the steps are spread. A laying
+// dropped before it finishes leaves nothing made behind.
+class DrawnRoadLaying {
+ public:
+  explicit DrawnRoadLaying(int stage, RoadDrawer draw = DrawRoadDesign);
+  ~DrawnRoadLaying();
+  DrawnRoadLaying(const DrawnRoadLaying&) = delete;
+  DrawnRoadLaying& operator=(const DrawnRoadLaying&) = delete;
+
+  // One step; true once the laying is over (then `result` says how it went).
+  bool Step();
+  void Finish() {
+    while (!Step()) {
+    }
+  }
+  bool done() const { return phase_ == Phase::Done; }
+  int stage() const { return road_.stage; }
+  // The road once done; nothing when no draw passed.
+  std::optional<DrawnRoad>& result() { return result_; }
+
+ private:
+  enum class Phase { Draw, Build, Load, Check, Done };
+  void Refuse(const std::string& why);
+
+  RoadDrawer draw_;
+  Phase phase_ = Phase::Draw;
+  int attempt_ = 0;
+  DrawnRoad road_;
+  nlohmann::json template_;  // the written template while it is loaded and checked
+  bool made_ = false;        // its content is made under the road's path
+  std::optional<DrawnRoad> result_;
+};
 
 }  // namespace course

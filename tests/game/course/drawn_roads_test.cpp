@@ -91,4 +91,32 @@ TEST_F(DrawnRoads, AStageNoDrawPassesLaysNothingAndSaysSo) {
   EXPECT_EQ(engine::Resources::LoadTemplate(course::DrawnRoadPath(77)), nullptr);
 }
 
+TEST_F(DrawnRoads, LaidAStepAtATimeTheRoadIsTheSameAndADroppedOneLeavesNothing) {
+  constexpr int stage = 321;
+  const auto whole = course::LayDrawnRoad(stage);
+  ASSERT_TRUE(whole);
+  const auto wholeJson = engine::Resources::LoadJson(whole->resourcePath);
+  course::ForgetDrawnRoad(stage);
+  int steps = 0;
+  {
+    course::DrawnRoadLaying laying(stage);
+    while (!laying.Step()) ++steps;
+    ASSERT_TRUE(laying.result());
+    EXPECT_EQ(laying.result()->seed, whole->seed);
+    EXPECT_EQ(*engine::Resources::LoadJson(laying.result()->resourcePath), *wholeJson);
+  }
+  EXPECT_GE(steps, 3) << "the work is spread over frames";
+  EXPECT_NE(engine::Resources::LoadTemplate(course::DrawnRoadPath(stage)), nullptr)
+      << "a finished road stays";
+  course::ForgetDrawnRoad(stage);
+  for (int taken = 1; taken <= steps; ++taken) {
+    SCOPED_TRACE(taken);
+    {
+      course::DrawnRoadLaying laying(stage);
+      for (int k = 0; k < taken; ++k) laying.Step();
+    }
+    EXPECT_EQ(engine::Resources::LoadTemplate(course::DrawnRoadPath(stage)), nullptr);
+  }
+}
+
 }  // namespace
