@@ -57,21 +57,19 @@ void BM_DrawnRoadWorstStep(benchmark::State& state) {
   engine::Engine engine;
   skywheel::RegisterAllTypes();
   engine::Log::SetStderrEnabled(false);
-  double worst = 0, total = 0;
-  int steps = 0, worstStep = 0, worstStage = 0;
+  double worst = 0;  // ms
+  int steps = 0, worstStage = 0;
   for (auto _ : state) {
     for (int stage = course::kFirstDrawnStage; stage < course::kFirstDrawnStage + 100; ++stage) {
       course::DrawnRoadLaying laying(stage);
-      for (int k = 0;; ++k) {
+      for (;;) {
         const auto t0 = std::chrono::steady_clock::now();
         const bool done = laying.Step();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        total += ms;
         ++steps;
         if (ms > worst) {
           worst = ms;
-          worstStep = k;
           worstStage = stage;
         }
         if (done) break;
@@ -81,9 +79,8 @@ void BM_DrawnRoadWorstStep(benchmark::State& state) {
   }
   engine::Log::SetStderrEnabled(true);
   state.counters["worst_step_ms"] = worst;
-  state.counters["worst_step_index"] = worstStep;
   state.counters["worst_step_stage"] = worstStage;
-  state.counters["mean_step_ms"] = total / steps;
+  state.counters["steps"] = steps;  // the check is polled on every frame while its worker runs
 }
 BENCHMARK(BM_DrawnRoadWorstStep)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "game/course/drawn_roads.h"
 
+#include <chrono>
 #include <utility>
 
 #include "engine/content/resources.h"
@@ -19,6 +20,7 @@ DrawnRoadLaying::DrawnRoadLaying(int stage, RoadDrawer draw) : draw_(std::move(d
 }
 
 DrawnRoadLaying::~DrawnRoadLaying() {
+  if (checking_.valid()) checking_.wait();  // the worker reads the template still made
   if (made_ && !done()) engine::Resources::RemoveMadeJson(road_.resourcePath);
 }
 
@@ -71,8 +73,18 @@ bool DrawnRoadLaying::Step() {
       }
       phase_ = Phase::Check;
       break;
-    case Phase::Check:
-      CheckRoadTemplate(road_.resourcePath, template_, faults);
+    case Phase::Check: {
+      if (!checking_.valid()) {
+        const engine::SceneObject* proto = engine::Resources::LoadTemplate(road_.resourcePath);
+        checking_ = std::async(std::launch::async, [path = road_.resourcePath, proto, &json = template_] {
+          std::vector<std::string> found;
+          CheckRoadPrototype(path, *proto, json, found);
+          return found;
+        });
+        break;
+      }
+      if (!finishing_ && checking_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) break;
+      faults = checking_.get();
       if (!faults.empty()) {
         Refuse(first());
         break;
@@ -81,6 +93,7 @@ bool DrawnRoadLaying::Step() {
       result_ = std::move(road_);
       phase_ = Phase::Done;
       break;
+    }
     case Phase::Done:
       break;
   }

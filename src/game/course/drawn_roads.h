@@ -6,6 +6,7 @@
 // finds it. The work can be spread over frames, one step each, so no frame carries all of it.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -39,8 +40,9 @@ std::optional<DrawnRoad> LayDrawnRoad(int stage, const RoadDrawer& draw = DrawRo
 void ForgetDrawnRoad(int stage);
 
 // LayDrawnRoad a step at a time: draw, build and write, load, check (a refused draw starts over
-// from the next seed). The same stage gives the same road however the steps are spread. A laying
-// dropped before it finishes leaves nothing made behind.
+// from the next seed). The check, the longest part, runs on a worker over the loaded template,
+// which nothing else touches meanwhile; later steps wait for it. The same stage gives the same
+// road however the steps are spread. A laying dropped before it finishes leaves nothing made.
 class DrawnRoadLaying {
  public:
   explicit DrawnRoadLaying(int stage, RoadDrawer draw = DrawRoadDesign);
@@ -50,7 +52,9 @@ class DrawnRoadLaying {
 
   // One step; true once the laying is over (then `result` says how it went).
   bool Step();
+  // All steps left, now (waiting for the check if it is under way).
   void Finish() {
+    finishing_ = true;
     while (!Step()) {
     }
   }
@@ -67,8 +71,10 @@ class DrawnRoadLaying {
   Phase phase_ = Phase::Draw;
   int attempt_ = 0;
   DrawnRoad road_;
-  nlohmann::json template_;  // the written template while it is loaded and checked
-  bool made_ = false;        // its content is made under the road's path
+  nlohmann::json template_;                         // the written template while it is loaded and checked
+  std::future<std::vector<std::string>> checking_;  // the check's faults
+  bool made_ = false;                               // its content is made under the road's path
+  bool finishing_ = false;
   std::optional<DrawnRoad> result_;
 };
 

@@ -97,19 +97,20 @@ TEST_F(DrawnRoads, LaidAStepAtATimeTheRoadIsTheSameAndADroppedOneLeavesNothing) 
   ASSERT_TRUE(whole);
   const auto wholeJson = engine::Resources::LoadJson(whole->resourcePath);
   course::ForgetDrawnRoad(stage);
-  int steps = 0;
   {
     course::DrawnRoadLaying laying(stage);
-    while (!laying.Step()) ++steps;
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(laying.Step()) << "the work is spread over frames";
+    while (!laying.Step()) {
+    }
     ASSERT_TRUE(laying.result());
     EXPECT_EQ(laying.result()->seed, whole->seed);
     EXPECT_EQ(*engine::Resources::LoadJson(laying.result()->resourcePath), *wholeJson);
   }
-  EXPECT_GE(steps, 3) << "the work is spread over frames";
   EXPECT_NE(engine::Resources::LoadTemplate(course::DrawnRoadPath(stage)), nullptr)
       << "a finished road stays";
   course::ForgetDrawnRoad(stage);
-  for (int taken = 1; taken <= steps; ++taken) {
+  // Dropped after drawing, building, loading, and with its check under way.
+  for (int taken = 1; taken <= 5; ++taken) {
     SCOPED_TRACE(taken);
     {
       course::DrawnRoadLaying laying(stage);
