@@ -43,6 +43,8 @@ struct FrameCosts {
   std::vector<double> roadBuilt;  // wall ms of the frames that laid a road segment
   // The frame that laid a road and the few after it, which make the next drawn road a step each.
   std::vector<double> nextRoadCpu, nextRoadWall;
+  double worstNextRoadCpu = 0;
+  int worstNextRoadFrame = 0;  // 0 for the frame that laid the road
   bool won = false;
 };
 
@@ -81,6 +83,10 @@ FrameCosts PlayHeadless(int stages) {
         sinceLaid = 0;
       }
       if (sinceLaid < kNextRoadFrames) {
+        if (ms > costs.worstNextRoadCpu) {
+          costs.worstNextRoadCpu = ms;
+          costs.worstNextRoadFrame = sinceLaid;
+        }
         costs.nextRoadCpu.push_back(ms);
         costs.nextRoadWall.push_back(wall);
         ++sinceLaid;
@@ -136,6 +142,7 @@ void BM_NextRoadWorstFrame_100Stages(benchmark::State& state) {
   if (!c.won) state.SkipWithError("the bot did not win the hundred stages");
   state.counters["worst_next_road_frame_cpu_ms"] = Percentile(c.nextRoadCpu, 1.0);
   state.counters["worst_next_road_frame_wall_ms"] = Percentile(c.nextRoadWall, 1.0);
+  state.counters["worst_next_road_frame_after_lay"] = c.worstNextRoadFrame;
   state.counters["median_next_road_frame_cpu_ms"] = Percentile(c.nextRoadCpu, 0.5);
   state.counters["roads_built"] = static_cast<double>(c.roadBuilt.size());
   state.counters["worst_any_frame_ms"] = Percentile(c.allWall, 1.0);

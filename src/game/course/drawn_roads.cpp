@@ -49,13 +49,17 @@ bool DrawnRoadLaying::Step() {
       road_.design = draw_(road_.stage, road_.seed);
       phase_ = Phase::Build;
       break;
-    case Phase::Build: {
-      const auto built = BuildRoad(road_.design, road_.design.name, faults);
-      if (!built) {
+    case Phase::Build:
+      built_ = BuildRoad(road_.design, road_.design.name, faults);
+      if (!built_) {
         Refuse(first());
         break;
       }
-      engine::JsonRead json = engine::ReadJson(SegmentTemplateText(*built));
+      phase_ = Phase::Write;
+      break;
+    case Phase::Write: {
+      engine::JsonRead json = engine::ReadJson(SegmentTemplateText(*built_));
+      built_.reset();
       if (!json.ok()) {
         Refuse(json.error);
         break;

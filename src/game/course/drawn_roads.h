@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/course/road_build.h"
 #include "game/course/road_design.h"
 #include "game/course/road_drawer.h"
 
@@ -39,7 +40,7 @@ using RoadDrawer = std::function<RoadDesign(int stage, std::uint32_t seed)>;
 std::optional<DrawnRoad> LayDrawnRoad(int stage, const RoadDrawer& draw = DrawRoadDesign);
 void ForgetDrawnRoad(int stage);
 
-// LayDrawnRoad a step at a time: draw, build and write, load, check (a refused draw starts over
+// LayDrawnRoad a step at a time: draw, build, write, load, check (a refused draw starts over
 // from the next seed). The check, the longest part, runs on a worker over the loaded template,
 // which nothing else touches meanwhile; later steps wait for it. The same stage gives the same
 // road however the steps are spread. A laying dropped before it finishes leaves nothing made.
@@ -64,13 +65,14 @@ class DrawnRoadLaying {
   std::optional<DrawnRoad>& result() { return result_; }
 
  private:
-  enum class Phase { Draw, Build, Load, Check, Done };
+  enum class Phase { Draw, Build, Write, Load, Check, Done };
   void Refuse(const std::string& why);
 
   RoadDrawer draw_;
   Phase phase_ = Phase::Draw;
   int attempt_ = 0;
   DrawnRoad road_;
+  std::optional<RoadBuild> built_;                  // the laid-out road while its template is written
   nlohmann::json template_;                         // the written template while it is loaded and checked
   std::future<std::vector<std::string>> checking_;  // the check's faults
   bool made_ = false;                               // its content is made under the road's path

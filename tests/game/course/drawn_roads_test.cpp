@@ -109,8 +109,8 @@ TEST_F(DrawnRoads, LaidAStepAtATimeTheRoadIsTheSameAndADroppedOneLeavesNothing) 
   EXPECT_NE(engine::Resources::LoadTemplate(course::DrawnRoadPath(stage)), nullptr)
       << "a finished road stays";
   course::ForgetDrawnRoad(stage);
-  // Dropped after drawing, building, loading, and with its check under way.
-  for (int taken = 1; taken <= 5; ++taken) {
+  // Dropped after drawing, building, writing, loading, and with its check under way.
+  for (int taken = 1; taken <= 6; ++taken) {
     SCOPED_TRACE(taken);
     {
       course::DrawnRoadLaying laying(stage);
