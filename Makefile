@@ -21,7 +21,10 @@ build-debug: deps
 	@cmake --preset debug > /dev/null
 	@cmake --build --preset debug -j $(JOBS)
 
-play: build-release
+# Only the game and its assets: no tests, benchmarks or tools (the same build folder as `make test`).
+play: deps
+	@cmake --preset release > /dev/null
+	@cmake --build --preset release -j $(JOBS) --target skywheel
 	@bash scripts/play.sh $(PLAY_ARGS)
 
 test: build-release build-asan

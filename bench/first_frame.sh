@@ -1,6 +1,7 @@
 #!/bin/bash
 # Exec -> first presented frame (first SDL_GL_SwapWindow) and exec -> first non-black window, of
-# bench/bare_gl and of the game, interleaved in one Xvfb with llvmpipe on one raster thread.
+# bench/bare_gl and of the game, interleaved in one Xvfb with llvmpipe on one raster thread, with
+# the CPU the program had used when its window was first seen non-black (its threads included).
 #   bench/first_frame.sh [RUNS] [warm|cold] [BUILD_DIR]
 # warm: one Mesa shader cache shared by every launch (filled by a first launch of each);
 # cold: an empty cache for every launch. Needs Xvfb, xdotool, xwd, ImageMagick and a C compiler.
@@ -36,7 +37,7 @@ for i in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 mkdir -p "$WORK/cache"
 one() { # label command...
   local label=$1; shift
-  local cache="$WORK/cache" mark="$WORK/swap.txt" visible=-1 win=
+  local cache="$WORK/cache" mark="$WORK/swap.txt" visible=-1 cpu=-1 win=
   [ "$MODE" = cold ] && cache=$(mktemp -d -p "$WORK")
   rm -f "$mark"
   local t0; t0=$(date +%s%N)
@@ -47,20 +48,22 @@ one() { # label command...
   local until=$(( t0 + 5000000000 ))
   while [ -n "$win" ] && [ "$(date +%s%N)" -lt $until ]; do
     if [ "$(xwd -id "$win" -silent 2>/dev/null | convert xwd:- -resize 64x64! -format '%[fx:mean>0.02?1:0]' info: 2>/dev/null)" = 1 ]; then
-      visible=$(( ($(date +%s%N) - t0) / 1000000 )); break
+      visible=$(( ($(date +%s%N) - t0) / 1000000 ))
+      cpu=$(awk -v tck="$(getconf CLK_TCK)" '{sub(/.*\) /, ""); print int(($12 + $13) * 1000 / tck)}' /proc/$pid/stat 2>/dev/null || echo -1)
+      break
     fi
   done
   for i in $(seq 100); do [ -s "$mark" ] && break; sleep 0.05; done
   kill $pid 2>/dev/null; wait $pid 2>/dev/null
   local swap=-1
   [ -s "$mark" ] && swap=$(( ($(cat "$mark") - t0) / 1000000 ))
-  echo "$label $swap $visible"
+  echo "$label $swap $visible $cpu"
 }
 if [ "$MODE" = warm ]; then
   one warm-up "$BUILD/bench/bare_gl" --size 540x960 >/dev/null
   one warm-up "$BUILD/skywheel" --size 540x960 >/dev/null
 fi
-echo "# $MODE cache: program, exec -> first swap ms, exec -> first non-black window ms"
+echo "# $MODE cache: program, exec -> first swap ms, exec -> first non-black window ms, CPU ms by then"
 for r in $(seq "$RUNS"); do
   one bare_gl "$BUILD/bench/bare_gl" --size 540x960
   one skywheel "$BUILD/skywheel" --size 540x960
@@ -68,5 +71,6 @@ done | tee "$WORK/rows.txt"
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 for k in bare_gl skywheel; do
   echo "$k: median first swap $(awk -v k=$k '$1==k {print $2}' "$WORK/rows.txt" | median) ms," \
-       "median first non-black $(awk -v k=$k '$1==k {print $3}' "$WORK/rows.txt" | median) ms ($RUNS runs)"
+       "median first non-black $(awk -v k=$k '$1==k {print $3}' "$WORK/rows.txt" | median) ms," \
+       "median CPU by then $(awk -v k=$k '$1==k {print $4}' "$WORK/rows.txt" | median) ms ($RUNS runs)"
 done

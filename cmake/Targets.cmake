@@ -5,6 +5,7 @@ set(SKYWHEEL_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SKYWHEEL_WARNINGS -Wno-restrict -Wno-stringop-overflow)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/BuildSpeed.cmake)
 
 function(skywheel_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -38,6 +39,7 @@ function(skywheel_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${SKYWHEEL_WARNINGS}>)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  skywheel_fast_library(${name})
 endfunction()
 
 # A test executable per folder under tests/, registered with ctest case by case.
@@ -51,6 +53,7 @@ function(skywheel_test name)
   target_compile_options(${name} PRIVATE ${SKYWHEEL_WARNINGS})
   target_link_libraries(${name} PRIVATE skywheel_testing ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${name} skywheel_assets)
+  skywheel_fast_test(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SKYWHEEL_ASSETS=${CMAKE_BINARY_DIR}/assets;SKYWHEEL_TEST_BIN=${CMAKE_BINARY_DIR}")
 endfunction()

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-300}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(prefs_file stored_object template scene wav ogg replay_file)
+[ ${#targets[@]} -gt 0 ] || targets=(prefs_file stored_object template scene wav ogg replay_file font)
 for t in "${targets[@]}"; do
   mkdir -p "build/fuzz/work/$t" "build/fuzz/findings/$t"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -28,6 +28,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# npm comes with some Node builds and is Debian's own package otherwise.
+if ! command -v npm > /dev/null; then
+  "${SUDO[@]}" apt-get install -y -qq --no-install-recommends npm
+fi
+
+# --- the Node tools of the web build and its server (pinned in scripts/web/package-lock.json) ---
+if [ ! -d "$ROOT/scripts/web/node_modules" ] || [ "$ROOT/scripts/web/package-lock.json" -nt "$ROOT/scripts/web/node_modules/.package-lock.json" ]; then
+  echo "web: installing the Node tools (scripts/web)"
+  (cd "$ROOT/scripts/web" && npm ci --no-audit --no-fund --silent)
+fi
+
 if [ -f "$STAMP" ]; then
   exit 0
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `make web`: the game as a web page in build/web/ (index.html, .js, .wasm, .data). Installs and
 # builds what is missing first (scripts/install-web-deps.sh), then builds offline, and reports
-# what a browser downloads: the folder's size gzip-compressed, as web servers send it.
+# what a browser downloads, compressed as `make web-serve` sends it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
@@ -26,19 +26,19 @@ if [ ! -f "$BUILD/build.ninja" ]; then
 fi
 cmake --build "$BUILD" --target skywheel_web -j "$JOBS"
 
-total=0
-zipped=0
-printf '%-12s %10s %10s\n' file bytes gzip
-for f in "$OUT"/index.html "$OUT"/index.js "$OUT"/index.wasm "$OUT"/index.data; do
-  b=$(stat -c %s "$f")
-  z=$(gzip -9 -c "$f" | wc -c)
-  total=$((total + b))
-  zipped=$((zipped + z))
-  printf '%-12s %10d %10d\n' "$(basename "$f")" "$b" "$z"
-done
-mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1048576 }'; }
-echo "web: build/web is $(mb $total), $(mb $zipped) transferred (gzip); the goal is 4 MB or less"
-if [ "$zipped" -gt "$LIMIT_BYTES" ]; then
-  echo "web: over the 4 MB goal" >&2
-  exit 1
-fi
+# Stamps the build, writes the service worker, manifest and icons, and the compressed copies.
+node "$ROOT/scripts/web/finish-build.mjs" "$OUT" "$ROOT"
+
+# What a browser downloads from `make web-serve`: brotli where it takes it, else gzip.
+node -e '
+  const s = require(process.argv[1]);
+  const mb = (b) => (b / 1048576).toFixed(2) + " MB";
+  let bytes = 0, gzip = 0, brotli = 0;
+  console.log("file".padEnd(22) + "bytes".padStart(10) + "gzip".padStart(10) + "brotli".padStart(10));
+  for (const f of s.files) {
+    console.log(f.name.padEnd(22) + String(f.bytes).padStart(10) + String(f.gzip).padStart(10) + String(f.brotli).padStart(10));
+    bytes += f.bytes; gzip += f.gzip; brotli += f.brotli;
+  }
+  console.log(`web: build/web is ${mb(bytes)}; ${mb(brotli)} transferred with brotli, ${mb(gzip)} with gzip; the goal is 4 MB or less`);
+  if (gzip > Number(process.argv[2])) { console.error("web: over the 4 MB goal"); process.exit(1); }
+' "$ROOT/build/web-sizes.json" "$LIMIT_BYTES"

@@ -1,18 +1,21 @@
-// The web build in a real browser: headless Chromium (software WebGL 2) loads build/web from a
-// local server, waits for the first frame and the game's menu, drags a finger over the screen,
-// and checks that the run started and the rider moved; it saves a screenshot and checks it is a
-// picture (not one flat colour, the in-game bar drawn at the top), and reports the time to the
-// first frame and the frame rate. Only Node's own modules and Chromium's DevTools protocol.
+// The web build in a real browser: headless Chromium (software WebGL 2), driven by puppeteer-core
+// (pinned in scripts/web/package-lock.json), loads build/web from the same server as
+// `make web-serve` and plays it as a phone player would: the first frame and the menu, a drag that
+// starts the run and moves the rider, two fingers, the mouse, focus and resizes, preferences kept
+// across reloads and a damaged store set aside; then what phones do to a web app: it must load
+// with no missing file and be installable, survive a lost graphics context mid-ride, keep the back
+// gesture of a run for the game, draw at DPR 1, 2 and 3 under a pixel budget, play with the
+// network cut and pick up a new build after one reload. It saves screenshots and reports figures.
 //
-//   node --experimental-websocket scripts/web-test.mjs [--out DIR] [--size 390x844] [--dpr 2]
+//   node scripts/web-test.mjs [--out DIR] [--size 390x844] [--dpr 2] [--browser PATH]
 //        [--shot-only]   (pictures for the README: no checks beyond the first frame)
-// Exit status: 0 passed, 1 failed, 2 could not run (no browser, no build).
-import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { readFile, mkdtemp, rm, writeFile, mkdir } from 'node:fs/promises';
+// Exit status: 0 passed, 1 failed, 2 could not run (no browser, no build, no driver).
+import { createRequire } from 'node:module';
+import { readFile, mkdtemp, rm, writeFile, mkdir, cp } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
-import { join, extname, resolve, normalize, sep } from 'node:path';
+import { join, resolve } from 'node:path';
 import { tmpdir } from 'node:os';
+import { execFileSync } from 'node:child_process';
 
 const args = process.argv.slice(2);
 const opt = (name, fallback) => {
@@ -40,101 +43,81 @@ function fail(message, code = 1) {
 
 if (!existsSync(join(site, 'index.html'))) fail(`no web build in ${site} (make web)`, 2);
 if (!existsSync(browserPath)) fail(`no browser at ${browserPath}`, 2);
-if (typeof WebSocket === 'undefined') fail('this Node has no WebSocket (run with --experimental-websocket)', 2);
+const require = createRequire(join(root, 'scripts/web/package.json'));
+let puppeteer, serve;
+try {
+  puppeteer = require('puppeteer-core');
+  ({ serve } = await import(join(root, 'scripts/web/serve.mjs')));
+} catch (e) {
+  fail(`no puppeteer-core or http-server in scripts/web (npm ci there): ${e.message}`, 2);
+}
 
-// --- a static server on 127.0.0.1 for the build folder ---
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png' };
-const server = createServer(async (req, res) => {
-  const path = normalize(join(site, decodeURIComponent(new URL(req.url, 'http://x').pathname)));
-  const file = path.endsWith(sep) ? join(path, 'index.html') : path;
-  if (!file.startsWith(site)) { res.writeHead(403).end(); return; }
-  try {
-    const body = await readFile(file);
-    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    res.end(body);
-  } catch {
-    res.writeHead(404).end();
+// --- the server: the same as `make web-serve`, on a port the second build is served on too ---
+let server = await serve(site, 0, '127.0.0.1');
+// Bytes the server sent (headers included), as a phone would receive them.
+const sockets = new Set();
+server.server.on('connection', (socket) => sockets.add(socket));
+const bytesSent = () => [...sockets].reduce((n, socket) => n + socket.bytesWritten, 0);
+const port = server.server.address().port;
+const origin = `http://127.0.0.1:${port}`;
+const url = `${origin}/index.html`;
+async function serveSite(dir) {
+  if (server) {
+    server.server.closeAllConnections();  // cut, as a network that goes away would
+    await new Promise((r) => server.server.close(r));
   }
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/index.html`;
+  server = dir ? await serve(dir, port, '127.0.0.1') : null;
+}
 
 // --- the browser ---
 const profile = await mkdtemp(join(tmpdir(), 'skywheel-chromium-'));
-const browser = spawn(browserPath, [
-  '--headless=new', '--no-sandbox', '--disable-gpu-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-  '--ignore-gpu-blocklist', '--no-first-run', '--no-default-browser-check', '--disable-extensions',
-  '--autoplay-policy=document-user-activation-required', '--mute-audio', `--user-data-dir=${profile}`,
-  '--remote-debugging-port=0', `--window-size=${width},${height}`, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
-let cleanedUp = false;
+const browser = await puppeteer.launch({
+  executablePath: browserPath,
+  headless: true,
+  userDataDir: profile,
+  defaultViewport: null,
+  args: ['--disable-gpu-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
+    '--no-first-run', '--no-default-browser-check', '--disable-extensions', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-quic',
+    '--autoplay-policy=document-user-activation-required', '--mute-audio', `--window-size=${width},${height}`,
+    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+}).catch(async (e) => {
+  await serveSite(null);
+  await rm(profile, { recursive: true, force: true });
+  fail(`the browser did not start: ${e.message}`, 2);
+});
 async function cleanup() {
-  if (cleanedUp) return;
-  cleanedUp = true;
-  browser.kill('SIGTERM');
-  server.close();
-  await sleep(300);
+  await browser.close().catch(() => {});
+  await serveSite(null).catch(() => {});
   await rm(profile, { recursive: true, force: true }).catch(() => {});
 }
-const wsUrl = await new Promise((resolveUrl, reject) => {
-  let text = '';
-  const timer = setTimeout(() => reject(new Error('the browser did not start')), 20000);
-  browser.stderr.on('data', (d) => {
-    text += d;
-    const m = /DevTools listening on (ws:\/\/\S+)/.exec(text);
-    if (m) { clearTimeout(timer); resolveUrl(m[1]); }
-  });
-  browser.on('exit', (c) => reject(new Error(`the browser exited (${c})`)));
-}).catch(async (e) => { await cleanup(); fail(e.message, 2); });
 
-// --- DevTools protocol over one socket, page commands in a flat session ---
-const ws = new WebSocket(wsUrl);
-await new Promise((r, j) => { ws.onopen = r; ws.onerror = () => j(new Error('no DevTools connection')); });
-let nextId = 1;
-const pending = new Map();
-const listeners = [];
-ws.onmessage = (event) => {
-  const msg = JSON.parse(event.data);
-  if (msg.id && pending.has(msg.id)) {
-    const { resolve: ok, reject } = pending.get(msg.id);
-    pending.delete(msg.id);
-    if (msg.error) reject(new Error(msg.error.message)); else ok(msg.result);
-  } else if (msg.method) {
-    for (const l of listeners) l(msg);
-  }
-};
-function send(method, params = {}, sessionId) {
-  const id = nextId++;
-  ws.send(JSON.stringify({ id, method, params, sessionId }));
-  return new Promise((ok, reject) => pending.set(id, { resolve: ok, reject }));
-}
-const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
-const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
-const page = (method, params) => send(method, params, sessionId);
+const page = await browser.newPage();
+const cdp = await page.createCDPSession();
+const consoleLines = [];
+const errors = [];
+const warnings = [];  // the browser's own, e.g. WebGL's and the audio policy's
+const missing = [];   // responses of 400 and more
+page.on('console', (m) => {
+  consoleLines.push(`${m.type()}: ${m.text()}`);
+  if (m.type() === 'error') errors.push(m.text());
+  if (m.type() === 'warn' || m.type() === 'warning') warnings.push(m.text());
+});
+page.on('pageerror', (e) => errors.push(`exception: ${e.message}`));
+page.on('response', (r) => { if (r.status() >= 400) missing.push(`${r.status()} ${r.url()}`); });
+cdp.on('Log.entryAdded', ({ entry }) => {
+  if (entry.level === 'error' && !/^(net|network)$/.test(entry.source)) errors.push(`browser: ${entry.text}`);
+  if (entry.level === 'warning') warnings.push(`browser: ${entry.text}`);
+});
+
+// Not page.evaluate: that counts as a user gesture, and a phone's page has had none until touched.
 async function evaluate(expression) {
-  const r = await page('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+  const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
   if (r.exceptionDetails) throw new Error(`page: ${r.exceptionDetails.text} ${expression}`);
   return r.result.value;
 }
-
-const consoleLines = [];
-const errors = [];
-listeners.push((msg) => {
-  if (msg.sessionId !== sessionId) return;
-  if (msg.method === 'Runtime.consoleAPICalled') {
-    const text = msg.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
-    consoleLines.push(`${msg.params.type}: ${text}`);
-    if (msg.params.type === 'error') errors.push(text);
-  } else if (msg.method === 'Runtime.exceptionThrown') {
-    const d = msg.params.exceptionDetails;
-    errors.push(`exception: ${d.exception?.description || d.text}`);
-  } else if (msg.method === 'Log.entryAdded' && msg.params.entry.level === 'error') {
-    // Network noise of the server (a missing favicon) is not the game's.
-    if (!/favicon/.test(msg.params.entry.url || '')) errors.push(`browser: ${msg.params.entry.text}`);
-  }
-});
-
 const probe = (query) => evaluate(`Module.ccall ? JSON.parse(Module.ccall('skywheel_probe','string',['string'],[${JSON.stringify(query)}])) : null`);
+const firstFrame = () => evaluate('window.Module && Module.skywheel && Module.skywheel.firstFrameMs');
 async function waitFor(what, fn, timeoutMs) {
   const until = Date.now() + timeoutMs;
   for (;;) {
@@ -146,7 +129,24 @@ async function waitFor(what, fn, timeoutMs) {
 }
 async function touch(type, x, y) {
   const touchPoints = type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
-  await page('Input.dispatchTouchEvent', { type, touchPoints });
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+}
+async function metrics(w, h, ratio) {
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: ratio, mobile: true });
+}
+// Up the screen and gently from side to side for `moves` steps: drive on and steer.
+async function drag(moves, start = { x: width / 2, y: height * 0.7 }) {
+  await touch('touchStart', start.x, start.y);
+  for (let i = 1; i <= moves; ++i) {
+    await touch('touchMove', start.x + Math.sin(i / 6) * width * 0.12, start.y - Math.min(i, 10) * 8);
+    await sleep(60);
+  }
+}
+async function framesPerSecond(ms) {
+  const f0 = (await probe('')).frame;
+  const t0 = Date.now();
+  await sleep(ms);
+  return ((await probe('')).frame - f0) / ((Date.now() - t0) / 1000);
 }
 // PNG -> a few numbers, computed by the page itself from the screenshot.
 async function pictureStats(base64) {
@@ -161,22 +161,32 @@ async function pictureStats(base64) {
     ok({ width: img.width, height: img.height, whole: band(0, 1), top: band(0, 0.12), world: band(0.3, 0.95) }); };
     img.src = 'data:image/png;base64,${base64}'; })`);
 }
+async function screenshot(name) {
+  const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+  await mkdir(outDir, { recursive: true });
+  const path = join(outDir, name);
+  await writeFile(path, Buffer.from(data, 'base64'));
+  return { path, stats: await pictureStats(data) };
+}
+const blank = (s) => s.world.colours < 64 || s.world.stddev < 8;
 
-let report = {};
+const report = {};
 running = true;
 try {
-  await page('Runtime.enable');
-  await page('Log.enable');
-  await page('Page.enable');
-  await page('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: dpr, mobile: true });
-  await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await cdp.send('Log.enable');
+  await metrics(width, height, dpr);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const started = Date.now();
-  await page('Page.navigate', { url });
-  const first = await waitFor('the first frame', () => evaluate('window.Module && Module.skywheel && Module.skywheel.firstFrameMs'), 60000);
-  report.firstFrameMs = Math.round(first);
+  await page.goto(url);
+  report.firstFrameMs = Math.round(await waitFor('the first frame', firstFrame, 60000));
   log(`first frame ${report.firstFrameMs} ms after navigation (${Date.now() - started} ms wall)`);
+  // The first visit whole: the page's files, then the service worker's copy of them (revalidated).
+  await waitFor('the offline copy', () => evaluate(
+    'navigator.serviceWorker ? navigator.serviceWorker.ready.then((r) => !!r.active) : true'), 60000);
+  report.firstVisitBytes = bytesSent();
+  log(`first visit: ${(report.firstVisitBytes / 1048576).toFixed(2)} MB from the server, the offline copy included`);
   const canvas = await evaluate(`({ w: canvas.width, h: canvas.height, cw: canvas.clientWidth, ch: canvas.clientHeight,
-    dpr: devicePixelRatio, scroll: document.scrollingElement.scrollHeight > innerHeight })`);
+    dpr: devicePixelRatio })`);
   log(`canvas ${canvas.w}x${canvas.h} drawable for ${canvas.cw}x${canvas.ch} on the page (devicePixelRatio ${canvas.dpr})`);
   if (canvas.w !== Math.round(canvas.cw * canvas.dpr) || canvas.h !== Math.round(canvas.ch * canvas.dpr)) {
     fail('the canvas does not draw at the device pixel ratio');
@@ -194,23 +204,15 @@ try {
   log(`scene "${menu.scene}", rider at ${before.map((v) => v.toFixed(2)).join(', ')}`);
   const audioBefore = await evaluate('window.skywheelAudioState && skywheelAudioState()');
   const barBefore = await probe('UIMainGame');
-  log(`before the first touch: in-game bar ${barBefore.found ? 'shown' : 'absent'}, audio ${audioBefore}`);
+  const audioWarnings = warnings.filter((w) => /AudioContext/.test(w));
+  log(`before the first touch: in-game bar ${barBefore.found ? 'shown' : 'absent'}, audio ${audioBefore}, ` +
+      `${audioWarnings.length} audio warnings`);
 
-  const x0 = width / 2, y0 = height * 0.7;
-  await touch('touchStart', x0, y0);
-  for (let i = 1; i <= 40; ++i) {
-    // Up the screen and gently from side to side: drive on and steer.
-    await touch('touchMove', x0 + Math.sin(i / 6) * width * 0.12, y0 - Math.min(i, 10) * 8);
-    await sleep(60);
-  }
+  await drag(40);
   const midRun = await probe('tag:Unicycle');
   await touch('touchEnd', 0, 0);
-  const frameCount0 = (await probe('')).frame;
-  const t0 = Date.now();
-  await sleep(3000);
-  const frameCount1 = (await probe('')).frame;
-  report.fps = +((frameCount1 - frameCount0) / ((Date.now() - t0) / 1000)).toFixed(1);
-  const after = (await probe('tag:Unicycle'));
+  report.fps = +(await framesPerSecond(3000)).toFixed(1);
+  const after = await probe('tag:Unicycle');
   const moved = Math.hypot(...after.position.map((v, i) => v - before[i]));
   const movedMid = Math.hypot(...midRun.position.map((v, i) => v - before[i]));
   report.riderMoved = +Math.max(moved, movedMid).toFixed(2);
@@ -222,12 +224,12 @@ try {
   if (!shotOnly) {
     // Two fingers at once, in drawable pixels (device pixel ratio), y up from the bottom.
     const points = [{ x: 80, y: 300, id: 11 }, { x: 300, y: 500, id: 12 }];
-    await page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
     const held = await waitFor('two touches in the game', async () => {
       const p = await probe('');
       return p.touches.length === 2 ? p : null;
     }, 15000);
-    await page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     const drawH = canvas.h;
     const ids = new Set(held.touches.map((t) => t.finger));
     for (const [i, t] of held.touches.entries()) {
@@ -240,16 +242,17 @@ try {
     log(`two fingers: ids ${[...ids].join(', ')}, at ${held.touches.map((t) => `${t.x},${t.y}`).join(' and ')}`);
     // The mouse is finger 0 while its button is down (once the fingers above have gone).
     await waitFor('the fingers to lift', async () => (await probe('')).touches.length === 0, 15000);
-    await page('Input.dispatchMouseEvent', { type: 'mousePressed', x: 50, y: 60, button: 'left', clickCount: 1 });
-    const mouse = await waitFor('the mouse as a touch', async () => {
+    const mouse = (type, x, y) => cdp.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+    await mouse('mousePressed', 50, 60);
+    const m = await waitFor('the mouse as a touch', async () => {
       const p = await probe('');
       return p.touches.length === 1 ? p.touches[0] : null;
     }, 15000);
-    await page('Input.dispatchMouseEvent', { type: 'mouseReleased', x: 50, y: 60, button: 'left', clickCount: 1 });
-    if (mouse.finger !== 0 || Math.abs(mouse.x - 50 * dpr) > 1.5 || Math.abs(mouse.y - (drawH - 60 * dpr)) > 1.5) {
-      fail(`the mouse came as finger ${mouse.finger} at ${mouse.x},${mouse.y}`);
+    await mouse('mouseReleased', 50, 60);
+    if (m.finger !== 0 || Math.abs(m.x - 50 * dpr) > 1.5 || Math.abs(m.y - (drawH - 60 * dpr)) > 1.5) {
+      fail(`the mouse came as finger ${m.finger} at ${m.x},${m.y}`);
     }
-    log(`the mouse is finger 0 at ${mouse.x},${mouse.y}`);
+    log(`the mouse is finger 0 at ${m.x},${m.y}`);
     // Losing focus pauses the game; getting it back resumes.
     await evaluate(`window.dispatchEvent(new Event('blur'))`);
     const paused = (await probe('')).paused;
@@ -260,7 +263,7 @@ try {
     // Turned sideways the page becomes a portrait column; upright again, the whole screen.
     let lastFit = null;
     const fitted = async (w, h) => {
-      await page('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: dpr, mobile: true });
+      await metrics(w, h, dpr);
       return waitFor(`the canvas to follow ${w}x${h}`, async () => {
         const c = await evaluate(`(() => { const r = canvas.getBoundingClientRect();
           return { w: canvas.width, h: canvas.height, cw: r.width, ch: r.height }; })()`);
@@ -277,12 +280,12 @@ try {
     const box = await evaluate('(() => { const r = canvas.getBoundingClientRect(); return { left: r.left, width: r.width }; })()');
     await waitFor('no touches', async () => (await probe('')).touches.length === 0, 15000);
     const mx = box.left + box.width / 2, my = 100;
-    await page('Input.dispatchMouseEvent', { type: 'mousePressed', x: mx, y: my, button: 'left', clickCount: 1 });
+    await mouse('mousePressed', mx, my);
     const inColumn = await waitFor('the mouse in the column', async () => {
       const p = await probe('');
       return p.touches.length === 1 ? { t: p.touches[0], screen: p.screen } : null;
     }, 15000);
-    await page('Input.dispatchMouseEvent', { type: 'mouseReleased', x: mx, y: my, button: 'left', clickCount: 1 });
+    await mouse('mouseReleased', mx, my);
     if (Math.abs(inColumn.t.x - inColumn.screen[0] / 2) > 2 || Math.abs(inColumn.t.y - (inColumn.screen[1] - my * dpr)) > 2) {
       fail(`the mouse at the column's centre came at ${inColumn.t.x},${inColumn.t.y} (screen ${inColumn.screen.join('x')})`);
     }
@@ -290,14 +293,10 @@ try {
     log(`resizes: sideways ${sideways}, upright again ${upright}`);
   }
 
-  await mkdir(outDir, { recursive: true });
-  const shot = await page('Page.captureScreenshot', { format: 'png' });
-  const shotPath = join(outDir, `web-${sizeTag}.png`);
-  await writeFile(shotPath, Buffer.from(shot.data, 'base64'));
-  const stats = await pictureStats(shot.data);
-  log(`screenshot ${shotPath} (${stats.width}x${stats.height}, ${stats.whole.colours} colours; bar band ` +
+  const shot = await screenshot(`web-${sizeTag}.png`);
+  const stats = shot.stats;
+  log(`screenshot ${shot.path} (${stats.width}x${stats.height}, ${stats.whole.colours} colours; bar band ` +
     `${stats.top.colours}, world ${stats.world.colours} colours spread ${stats.world.stddev.toFixed(1)})`);
-  if (!shotOnly) await writeFile(join(outDir, `console-${sizeTag}.txt`), consoleLines.join('\n') + '\n');
 
   if (!shotOnly) {
     if (report.riderMoved < 0.5) fail(`the rider did not move (${report.riderMoved} m)`);
@@ -305,14 +304,95 @@ try {
     if (stats.whole.colours < 16 || stats.whole.stddev < 4) fail('the screenshot is one flat colour');
     if (stats.top.colours < 4) fail('nothing drawn in the in-game bar at the top');
     // The 3D world below the bar: the road, the rider and the towers, not a blank screen.
-    if (stats.world.colours < 64 || stats.world.stddev < 8) {
+    if (blank(stats)) {
       fail(`the world below the bar is blank (${stats.world.colours} colours, spread ${stats.world.stddev.toFixed(1)})`);
     }
     // The browser runs with the phones' rule (no sound before a gesture): silent, then on.
     if (audioBefore === 'running') fail('sound started before any touch');
     if (audioAfter !== 'none' && audioAfter !== 'running') fail(`sound did not start on the first touch (${audioAfter})`);
     if (errors.length) fail(`errors in the page: ${errors.join(' | ')}`);
+    if (missing.length) fail(`missing files on load: ${missing.join(', ')}`);
+    log('no missing file on load');
+
+    // --- a lost graphics context mid-ride: the game waits, then goes on where it was ---
+    warnings.length = 0;
+    await drag(15);
+    await touch('touchEnd', 0, 0);
+    await evaluate(`window.skywheelLoseContext = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+      skywheelLoseContext.loseContext(); true`);
+    await waitFor('the game to pause on the lost context', async () => (await probe('')).paused, 5000);
+    const lost = await probe('tag:Unicycle');
+    await sleep(1000);
+    const stillLost = await probe('tag:Unicycle');
+    if (stillLost.frame !== lost.frame) fail(`frames ran while the context was lost (${lost.frame} -> ${stillLost.frame})`);
+    const restoreStart = Date.now();
+    await evaluate('skywheelLoseContext.restoreContext(); true');
+    await waitFor('frames after the restore', async () => {
+      const p = await probe('');
+      return !p.paused && p.frame > lost.frame + 5;
+    }, 20000);
+    report.restoreMs = Date.now() - restoreStart;
+    const back = await probe('tag:Unicycle');
+    const riding = (Date.now() - restoreStart) / 1000;
+    const drift = Math.hypot(...back.position.map((v, i) => v - lost.position[i]));
+    if (back.scene !== lost.scene) fail(`the scene changed over the lost context (${lost.scene} -> ${back.scene})`);
+    // On from where he was: no further than the speed cap takes him since the restore (no new
+    // run, no jump).
+    if (drift > 35 * riding + 1) fail(`the rider moved ${drift.toFixed(2)} m in ${riding.toFixed(2)} s over the lost context`);
+    await sleep(500);
+    const restoredShot = await screenshot(`web-${sizeTag}-restored.png`);
+    if (blank(restoredShot.stats)) fail('the picture did not come back after the context was restored');
+    const glWarnings = warnings.filter((w) => /WebGL|context/i.test(w));
+    if (glWarnings.length) fail(`WebGL warnings after the restore: ${glWarnings.slice(0, 3).join(' | ')} (x${glWarnings.length})`);
+    if (errors.length) fail(`errors after the restore: ${errors.join(' | ')}`);
+    log(`context lost and restored: frames again after ${report.restoreMs} ms, scene "${back.scene}", rider ` +
+        `${drift.toFixed(2)} m from where he was, picture back (${restoredShot.stats.world.colours} colours)`);
+
+    // --- the back gesture during a run comes to the game (its pause), and the page stays ---
+    const backs0 = (await probe('')).backs;
+    await drag(4);
+    await touch('touchEnd', 0, 0);
+    await waitFor('the back gesture taken during the run', () => evaluate('!!(history.state && history.state.skywheel)'), 5000);
+    await evaluate('history.back(); true');
+    await waitFor('the back gesture in the game', async () => (await probe('')).backs === backs0 + 1, 5000);
+    await waitFor('the back gesture taken again', () => evaluate('!!(history.state && history.state.skywheel)'), 5000);
+    if ((await evaluate('location.pathname')) !== '/index.html') fail('the back gesture left the game');
+    log('the back gesture during a run comes to the game as its back key; the page stays');
+
+    // --- a notch: the top bar moves below it ---
+    const barTop = async () => (await probe('LevelPill')).position[1];
+    const barBefore = await barTop();
+    const notch = await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, topMax: 47 } })
+      .then(() => true, () => false);
+    if (notch) {
+      const moved = await waitFor('the top bar to clear the notch', async () => {
+        const y = await barTop();
+        return y < barBefore - 1 ? barBefore - y : null;
+      }, 10000);
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+      log(`a notch of 47 page pixels moves the top bar down by ${moved.toFixed(1)} units`);
+    } else {
+      log('this browser cannot emulate a notch: the safe area is not checked');
+    }
+
+    // --- frames at DPR 1, 2 and 3 in one run, riding (the scene under a pixel budget) ---
+    // (DPR 2 and 3 twice, in turn, so that a busy machine weighs on both alike.)
+    const samples = { 1: [], 2: [], 3: [] };
+    for (const ratio of [1, 2, 3, 3, 2]) {
+      await metrics(width, height, ratio);
+      await waitFor(`the canvas at DPR ${ratio}`, async () => (await probe('')).screen[0] === width * ratio, 15000);
+      await drag(8);
+      samples[ratio].push(await framesPerSecond(3000));
+      await touch('touchEnd', 0, 0);
+    }
+    report.fpsByDpr = {};
+    for (const r of [1, 2, 3]) report.fpsByDpr[r] = +(samples[r].reduce((a, b) => a + b, 0) / samples[r].length).toFixed(1);
+    await metrics(width, height, dpr);
+    const cost = report.fpsByDpr[2] / report.fpsByDpr[3];
+    log(`frames/s at ${sizeTag}: DPR 1 ${report.fpsByDpr[1]}, DPR 2 ${report.fpsByDpr[2]}, DPR 3 ${report.fpsByDpr[3]} ` +
+        `(a DPR 3 frame costs ${cost.toFixed(2)}x a DPR 2 one)`);
   }
+
   if (!shotOnly) {
     // The preference store reaches IndexedDB and is there again after a reload, byte for byte.
     const readStore = () => evaluate(`(() => { const dir = '/persist/skywheel'; const out = {};
@@ -323,8 +403,8 @@ try {
     const stored = await readStore();
     const names = Object.keys(stored).filter((n) => !n.startsWith('.'));
     if (stored.error || names.length === 0) fail(`no preference file in /persist/skywheel (${stored.error || 'empty'})`);
-    await page('Page.reload', { ignoreCache: true });
-    await waitFor('the first frame after a reload', () => evaluate('window.Module && Module.skywheel && Module.skywheel.firstFrameMs'), 60000);
+    await page.reload();
+    await waitFor('the first frame after a reload', firstFrame, 60000);
     const again = await readStore();
     for (const n of names) {
       if (again[n] !== stored[n]) fail(`"${n}" is not the same after a reload`);
@@ -335,8 +415,8 @@ try {
     await evaluate(`new Promise((ok) => { FS.writeFile('/persist/skywheel/prefs.json', ${JSON.stringify(garbage)});
       FS.syncfs(false, () => ok(true)); })`);
     errors.length = 0;
-    await page('Page.reload', { ignoreCache: true });
-    await waitFor('the first frame with a damaged store', () => evaluate('window.Module && Module.skywheel && Module.skywheel.firstFrameMs'), 60000);
+    await page.reload();
+    await waitFor('the first frame with a damaged store', firstFrame, 60000);
     const damaged = await readStore();
     const kept = Object.keys(damaged).filter((n) => n !== 'prefs.json' && damaged[n] === garbage);
     if (kept.length === 0) fail('the damaged store was not kept aside');
@@ -344,13 +424,60 @@ try {
     const unexpected = errors.filter((e) => !/preferences/i.test(e));
     if (unexpected.length) fail(`errors after the reload: ${unexpected.join(' | ')}`);
     log(`a damaged store is kept aside as ${kept.join(', ')} and the game starts fresh`);
+    await waitFor('the fresh preferences to reach IndexedDB', async () => (await probe('')).saves > 0, 20000);
+
+    // --- installable and offline ---
+    const build1 = await evaluate('window.skywheelBuild');
+    await waitFor('the service worker to control the page', () => evaluate(
+      'navigator.serviceWorker && navigator.serviceWorker.controller && navigator.serviceWorker.ready.then((r) => !!r.active)'), 30000);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length) {
+      fail(`not installable: ${installabilityErrors.map((e) => e.errorId).join(', ')}`);
+    }
+    const manifest = JSON.parse(await readFile(join(site, 'manifest.json'), 'utf8'));
+    log(`installable: manifest "${manifest.name}", ${manifest.icons.length} icons, service worker for build ${build1}`);
+    await serveSite(null);  // the network is cut
+    errors.length = 0;
+    const offlineStart = Date.now();
+    await page.reload();
+    report.offlineFirstFrameMs = Math.round(await waitFor('the first frame offline', firstFrame, 60000));
+    await waitFor('the menu offline', async () => {
+      const p = await probe('tag:Unicycle');
+      return p && p.scene !== 'Splash' && p.found ? p : null;
+    }, 30000);
+    const offlineFps = await framesPerSecond(1500);
+    if (offlineFps < 1) fail('the game does not run offline');
+    if (errors.length) fail(`errors offline: ${errors.join(' | ')}`);
+    log(`offline: the reload plays (first frame ${report.offlineFirstFrameMs} ms, menu in ${Date.now() - offlineStart} ms wall)`);
+
+    // --- a second build served to the same profile runs after one reload ---
+    const site2 = join(outDir, 'second-build');
+    await rm(site2, { recursive: true, force: true });
+    await cp(site, site2, { recursive: true });
+    await writeFile(join(site2, 'index.js'), (await readFile(join(site2, 'index.js'), 'utf8')) + '\n// a second build\n');
+    execFileSync(process.execPath, [join(root, 'scripts/web/finish-build.mjs'), site2, root], { stdio: 'ignore' });
+    const build2 = (/var skywheelBuild = '([0-9a-f]+)'/.exec(await readFile(join(site2, 'index.html'), 'utf8')) || [])[1];
+    await serveSite(site2);
+    errors.length = 0;
+    await page.reload();
+    await waitFor('the first frame of the second build', firstFrame, 60000);
+    const running2 = await evaluate(`({ build: window.skywheelBuild,
+      scripts: performance.getEntriesByType('resource').map((e) => e.name).filter((n) => /index\\.(js|wasm|data)/.test(n)) })`);
+    const stale = running2.scripts.filter((n) => !n.endsWith(`?v=${build2}`));
+    if (running2.build !== build2 || build2 === build1) fail(`after one reload build ${running2.build} runs, not ${build2}`);
+    if (stale.length) fail(`files of another build: ${stale.join(', ')}`);
+    if (errors.length) fail(`errors in the second build: ${errors.join(' | ')}`);
+    log(`a new build: ${build1} -> ${build2} after one reload, all of its files of that build`);
+    await rm(site2, { recursive: true, force: true });
   }
+  await writeFile(join(outDir, `console-${sizeTag}.txt`), consoleLines.join('\n') + '\n');
+  const extra = report.fpsByDpr ? `, DPR 1/2/3 ${report.fpsByDpr[1]}/${report.fpsByDpr[2]}/${report.fpsByDpr[3]} frames/s, ` +
+    `context back in ${report.restoreMs} ms, offline first frame ${report.offlineFirstFrameMs} ms` : '';
   console.log(`web-test: PASS ${sizeTag}@${dpr}x: first frame ${report.firstFrameMs} ms, ${report.fps} frames/s, ` +
-    `rider moved ${report.riderMoved} m`);
+    `rider moved ${report.riderMoved} m${extra}`);
 } catch (e) {
   if (!process.exitCode) { console.log(`web-test: FAIL: ${e.message}`); process.exitCode = 1; }
   if (consoleLines.length) console.log('web-test: last console lines:\n  ' + consoleLines.slice(-15).join('\n  '));
 } finally {
-  ws.close();
   await cleanup();
 }

@@ -3,7 +3,6 @@
 in vec3 vSteady;
 in vec3 vShadowed;
 in float vAlpha;
-in vec3 vFloor;
 out vec4 fragColor;
 #ifdef TEXTURED
 in vec2 vUv;
@@ -31,7 +30,6 @@ void main() {
 #else
   vec3 color = vSteady;
 #endif
-  color = max(color, vFloor);
   float alpha = vAlpha;
 #ifdef TEXTURED
   vec4 t = texture(_MainTex, vUv);

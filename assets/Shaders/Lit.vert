@@ -24,11 +24,11 @@ uniform vec3 _AmbientGround;
 uniform float _Emission;
 
 // Light times colour in two parts: what the sun's shadow cannot take away (ambient, and the sun
-// where the shadow map does not darken fully), and what it can; the pixel adds them.
+// where the shadow map does not darken fully), and what it can; the pixel adds them. The
+// emission's floor is already in both, so the pixel interpolates two colours, not three.
 out vec3 vSteady;
 out vec3 vShadowed;
 out float vAlpha;
-out vec3 vFloor;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
@@ -51,21 +51,23 @@ void main() {
   vec3 ambient = mix(_AmbientGround, _AmbientSky, n.y * 0.5 + 0.5);
   vec3 sun = _LightColor * clamp(ndl * 0.85 + 0.15, 0.0, 1.0);
   vAlpha = color.a;
-  vFloor = color.rgb * _Emission;
+  vec3 least = color.rgb * _Emission;
 #ifdef TEXTURED
   vUv = aUv;
 #endif
   // Turned away from the sun a face is in full shadow; facing it, the map decides.
   float facing = ndl > 0.0 ? 1.0 : 0.0;
 #ifdef SHADOWS
-  vSteady = color.rgb * (ambient + sun * (1.0 - _ShadowOn));
-  vShadowed = color.rgb * sun * _ShadowOn * facing;
+  // Lit and shadowed, each held up to the floor: the pixel blends between the two.
+  vec3 steady = color.rgb * (ambient + sun * (1.0 - _ShadowOn));
+  vSteady = max(steady, least);
+  vShadowed = max(steady + color.rgb * sun * _ShadowOn * facing, least) - vSteady;
   vec4 s = _ShadowVP * world;
   float slope = 1.0 - clamp(ndl, 0.0, 1.0);
   vShadow = s.xyz / s.w * 0.5 + 0.5;
   vShadow.z -= 0.0012 + 0.004 * slope;
 #else  // outside the map's reach (or no map): nothing falls on it from the map
-  vSteady = color.rgb * (ambient + sun * (1.0 - _ShadowOn * (1.0 - facing)));
+  vSteady = max(color.rgb * (ambient + sun * (1.0 - _ShadowOn * (1.0 - facing))), least);
   vShadowed = vec3(0.0);
 #endif
 #ifdef HEIGHT_FOG

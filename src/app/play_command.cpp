@@ -10,6 +10,7 @@
 #include "engine/core/screen.h"
 #include "engine/platform/gl_window.h"
 #include "engine/platform/platform_loop.h"
+#include "engine/platform/quit_signals.h"
 #include "engine/render/png.h"
 #include "engine/render/render_system.h"
 
@@ -44,6 +45,8 @@ int RunWindowed(const PlayOptions& play, const CommonOptions& options) {
     e.Quit();  // closing by frame count saves like closing the window
   }            // the engine shuts down (and saves) while the GL context is still there
   std::printf("played %d frames\n", frames);
+  if (engine::platform::QuitSignal() != 0)
+    std::printf("ended by %s\n", engine::platform::QuitSignalName().c_str());
   return 0;
 }
 
@@ -69,11 +72,14 @@ int RunHeadless(const PlayOptions& play, const CommonOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames && !e.quitRequested(); ++i) {
     if (window) engine::platform::PumpEvents(e, window.get());
+    if (engine::platform::QuitOnSignal(e)) break;
     e.Frame();
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("headless: %d frames, %.2f s game time, %.3f s wall time\n", e.time().frameCount, e.time().time,
               wall);
+  if (engine::platform::QuitSignal() != 0)
+    std::printf("headless: ended by %s\n", engine::platform::QuitSignalName().c_str());
   if (!picture) return 0;
   std::vector<std::uint8_t> pixels;
   int w = 0, h = 0;
@@ -89,6 +95,7 @@ int RunHeadless(const PlayOptions& play, const CommonOptions& options) {
 }  // namespace
 
 int RunPlayCommand(const PlayOptions& play, const CommonOptions& options) {
+  engine::platform::InstallQuitSignals();
   // A picture is always rendered offscreen, with or without --headless.
   if (play.headless || !play.screenshot.empty()) return RunHeadless(play, options);
   return RunWindowed(play, options);

@@ -79,8 +79,14 @@ std::unique_ptr<engine::PrefsStore> OpenStore(const CommonOptions& options, bool
   return engine::PrefsStore::OpenFolder(*folder, {.readOnly = readOnly}, error);
 }
 
+// Another process kept the writers' lock past the wait: nothing was changed, and it says who.
+int LockedOut(const engine::PrefsStore& store) {
+  return UserError("the preferences are locked (" + store.lockedOut() + "); nothing was changed");
+}
+
 int Save(engine::PrefsStore& store) {
   if (store.Flush()) return 0;
+  if (!store.lockedOut().empty()) return LockedOut(store);
   std::fprintf(stderr, "skywheel prefs: could not write '%s'\n", store.location().c_str());
   return 2;
 }
@@ -133,6 +139,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const CommonOptions& o
   std::string error;
   auto store = OpenStore(options, readOnly, error);
   if (!store) return UserError(error);
+  if (!store->lockedOut().empty()) return LockedOut(*store);
 
   if (command == "list") {
     if (store->entries().empty()) {

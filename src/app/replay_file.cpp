@@ -449,10 +449,18 @@ std::optional<ReplayFile> ReplayFile::Load(const std::string& path, std::string&
   std::string bytes;
   switch (engine::ReadWholeFile(path, kMaxBytes, bytes, error)) {
     case engine::ReadStatus::Missing:
-      error = "'" + path + "' does not exist";
+      error = "'" + path + "': does not exist";
       return std::nullopt;
-    case engine::ReadStatus::Failed:
+    case engine::ReadStatus::Failed: {
+      // Every refusal reads "'<path>': <why>", whatever the file reader's own wording.
+      const std::string named = "'" + path + "' ";
+      if (error.starts_with(named)) {
+        error = "'" + path + "': " + error.substr(named.size());
+      } else if (!error.starts_with("'" + path + "':")) {
+        error = "'" + path + "': " + error;
+      }
       return std::nullopt;
+    }
     case engine::ReadStatus::Ok:
       break;
   }

@@ -1,5 +1,6 @@
-// `skywheel roads build|check|measure`: the road designs (tools/roads/designs/*.json) as segment
-// templates (assets/Prefabs/Course/Roads/), through the game's own road builder.
+// `skywheel roads build|check|measure`: the road designs (tools/roads/designs/*.json, or another
+// folder such as the test roads' designs) as segment templates (assets/Prefabs/Course/Roads/),
+// through the game's own road builder.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -7,17 +8,20 @@
 #include <sstream>
 
 #include "app/commands.h"
-#include "game/type_registration.h"
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
 #include "engine/core/json_read.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_types.h"
 #include "game/course/drawn_roads.h"
 #include "game/course/road_build.h"
 #include "game/course/road_design.h"
 #include "game/course/road_drawer.h"
 #include "game/course/road_segment_writer.h"
 #include "game/course/road_table.h"
+#include "game/flow/gameplay_constant.h"
+#include "game/rider/wheel.h"
+#include "game/type_registration.h"
 
 namespace skywheel {
 
@@ -90,6 +94,30 @@ int Draw(int from, int to, const std::string& folder) {
   return failed ? 1 : 0;
 }
 
+// A road's bend and brow figures, the lowest speed at which the rider's wheel leaves it and the
+// hop each convex joint between its splines gives at the speed cap, all from its own curve.
+void Measure(const course::RoadBuild& road) {
+  const course::RoadLine& line = road.line;
+  const course::BendFigures f = line.Figures();
+  std::printf("%s: grade x curvature %.5f at %.0f, brow %.4f at %.0f along", road.design.name.c_str(),
+              f.gradeTimesCurvature, f.gradeTimesCurvatureAt, f.brow, f.browAt);
+  if (line.minRadius() < 1e8) std::printf("; tightest corner radius %.1f", line.minRadius());
+  const course::LiftOff lift = line.LiftOffSpeed(Wheel::RADIUS, engine::kStandardGravity);
+  if (lift.speed) {
+    std::printf("; a wheel lifts off from %.1f units/s, at %.0f", *lift.speed, lift.at);
+  } else {
+    std::printf("; a wheel never lifts off");
+  }
+  for (std::size_t k = 0; k < line.joints().size(); ++k) {
+    const course::SplineJoint& j = line.joints()[k];
+    std::printf("%s%.1f (%+.1f deg, %+.3f)", k ? ", " : "; joints at ", j.distance, j.turn, j.grade);
+    const double hop = course::JointHop(j, GameplayConstant::MAX_VELOCITY_XZ, engine::kStandardGravity);
+    if (hop > 0)
+      std::printf(" hopping %.4f at %.0f", hop, static_cast<double>(GameplayConstant::MAX_VELOCITY_XZ));
+  }
+  std::printf("\n");
+}
+
 std::optional<std::string> ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -159,11 +187,7 @@ int RunRoadsCommand(const std::vector<std::string>& args, const CommonOptions&) 
         faults.push_back(out.string() + ": not what its design builds (skywheel roads build writes it)");
     }
   }
-  for (std::size_t i = 0; mode == "measure" && i < roads.size(); ++i) {
-    const course::BendFigures f = roads[i].line.Figures();
-    std::printf("%s: grade x curvature %.5f at %.0f, brow %.4f at %.0f along\n", roads[i].design.name.c_str(),
-                f.gradeTimesCurvature, f.gradeTimesCurvatureAt, f.brow, f.browAt);
-  }
+  for (std::size_t i = 0; mode == "measure" && i < roads.size(); ++i) Measure(roads[i]);
   for (const auto& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
   if (faults.empty()) {
     std::printf("%s\n", course::RoadTableHeader().c_str());

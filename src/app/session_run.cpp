@@ -18,6 +18,7 @@
 #include "engine/input/input_system.h"
 #include "engine/platform/gl_window.h"
 #include "engine/platform/platform_loop.h"
+#include "engine/platform/quit_signals.h"
 #include "engine/prefs/prefs_folder.h"
 #include "engine/prefs/prefs_format.h"
 #include "engine/prefs/prefs_system.h"
@@ -87,6 +88,7 @@ bool IsSessionRun(const PlayOptions& play) {
 
 int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
   CommonOptions options = givenOptions;
+  engine::platform::InstallQuitSignals();
   if (!play.replay.empty() && (!play.record.empty() || play.autoplay > 0)) {
     std::fprintf(
         stderr,
@@ -177,6 +179,7 @@ int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
     const auto start = last;
     while (!e.quitRequested() && (limit < 0 || frames < limit) && !(bot && bot->done())) {
       if (window) engine::platform::PumpEvents(e, window.get());
+      if (engine::platform::QuitOnSignal(e)) break;
       std::optional<double> step;
       if (replay) {
         const ReplayFrame& f = replay->frames[static_cast<std::size_t>(frames)];
@@ -238,7 +241,11 @@ int RunSession(const PlayOptions& play, const CommonOptions& givenOptions) {
           "autoplay: %d of %d stages won in %.1f game s (%d falls, %d knock-backs, %d coins touched); "
           "%s; %d frames, %.2f s wall\n",
           won, play.autoplay, seconds, falls, knocks, coins, saved.c_str(), frames, wall);
-      if (!bot->done()) {
+      if (!bot->done() && engine::platform::QuitSignal() != 0) {
+        // Asked to end by the system: a clean stop, not a failed run.
+        std::printf("autoplay: ended by %s before the last stage was won\n",
+                    engine::platform::QuitSignalName().c_str());
+      } else if (!bot->done()) {
         std::printf("autoplay: stopped before the last stage was won (frame limit or window closed)\n");
         status = 1;
       } else if (bot->failed()) {

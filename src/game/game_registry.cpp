@@ -8,6 +8,7 @@
 #include "game/ads/ads_types.h"
 #include "game/camera/anim_show_screen.h"
 #include "game/camera/auto_destruct.h"
+#include "game/camera/camera_clear_view.h"
 #include "game/camera/confetti_controller.h"
 #include "game/camera/pausable.h"
 #include "game/camera/post_process_height_fog.h"
@@ -32,6 +33,8 @@ void RegisterGameTypes() {
   engine::TypeRegistry::Register<AutoDestruct>();
   engine::TypeRegistry::Register<AnimShowScreen>();
   engine::TypeRegistry::Register<Pausable>();
+  engine::TypeRegistry::Register<FadesForCamera>();
+  engine::TypeRegistry::Register<CameraClearView>();
   Brim::Core::Helper::Theater::UsePauseComponent<Pausable>();
   engine::TypeRegistry::Register<Brim::Core::Rotator>();
   engine::TypeRegistry::Register<Brim::Core::RenderStudio>();

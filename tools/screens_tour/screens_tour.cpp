@@ -28,6 +28,7 @@
 #include "game/flow/player_view.h"
 #include "game/gui/gui_manager.h"
 #include "game/gui/gui_name.h"
+#include "game/gui/ui_main_game.h"
 #include "game/gui/ui_result_win.h"
 #include "game/gui/ui_setting.h"
 
@@ -167,6 +168,13 @@ int main(int argc, char** argv) {
     }
     tour.Seconds(3.0);
     tour.Shot("7-next-road");
+
+    // The bar's pause button, tapped where it is drawn: the run held under the pause screen.
+    if (auto* bar = gui->GetGUI<UIMainGame>(GUIName::GUI_UIMainGameHandler)) {
+      tour.touches().Tap(Centre(bar->sceneObject().FindChild("PauseButton")), 2);
+    }
+    tour.Seconds(0.5);
+    tour.Shot("8-pause");
     e.Quit();
   }
   std::filesystem::remove_all(data);

@@ -16,18 +16,22 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/screen.h"
+#include "engine/input/haptics.h"
 #include "engine/input/input_system.h"
 #include "engine/prefs/prefs_folder.h"
 #include "engine/platform/web/web_canvas.h"
 #include "engine/platform/web/web_loop.h"
 #include "engine/platform/web/web_storage.h"
 #include "engine/render/render_system.h"
+#include "game/flow/player_view.h"
 
 namespace {
 
 // Where IndexedDB is mounted, and the preference folder inside it.
 constexpr const char* kPersistentRoot = "/persist";
 constexpr const char* kPrefsFolder = "/persist/skywheel";
+// The most pixels the 3D scene is drawn in (SKYWHEEL_PIXEL_BUDGET).
+constexpr int kScenePixelBudget = 1000000;
 
 std::unique_ptr<engine::platform::web::WebCanvas> gCanvas;
 std::unique_ptr<engine::Engine> gEngine;
@@ -43,6 +47,10 @@ EM_JS(void, skywheel_js_frame, (int frame), {
   }
 });
 
+EM_JS(void, skywheel_js_vibrate, (int milliseconds), {
+  if (window.skywheelVibrate) window.skywheelVibrate(milliseconds);
+});
+
 EM_JS(void, skywheel_js_fail, (const char* message), {
   var text = UTF8ToString(message);
   console.error('skywheel: ' + text);
@@ -53,8 +61,11 @@ void Start(bool persistent) {
   // The canvas is multisampled by the browser (see WebCanvas); a second, resolved pass of the
   // renderer's own would only cost time, and WebGL refuses its resolve onto the page.
   setenv("SKYWHEEL_ANTIALIASING", "off", 0);
+  // A phone's screen has up to three pixels to the page pixel: the 3D scene is drawn in at most
+  // about a 720p frame's pixels and stretched, the interface at the screen's own.
+  setenv("SKYWHEEL_PIXEL_BUDGET", std::to_string(kScenePixelBudget).c_str(), 0);
   std::string error;
-  gCanvas = engine::platform::web::WebCanvas::Open("#canvas", &error);
+  gCanvas = engine::platform::web::WebCanvas::Open("#canvas", &error, kScenePixelBudget);
   if (!gCanvas) {
     skywheel_js_fail(error.c_str());
     return;
@@ -63,6 +74,7 @@ void Start(bool persistent) {
   gEngine = std::make_unique<engine::Engine>(eo);
   engine::platform::web::UpdateScreenSize(*gCanvas);
   gEngine->AddSystem<engine::RenderSystem>(engine::RenderBackend::OpenGL);
+  engine::Haptics::SetVibrator([](int milliseconds) { skywheel_js_vibrate(milliseconds); });
   // The preference store's folder is the one kept in IndexedDB. When the browser gives no
   // storage it is plain memory: the game plays, and the log says progress lasts for this visit.
   (void)persistent;
@@ -75,7 +87,12 @@ void Start(bool persistent) {
   skywheel::CommonOptions options;
   skywheel::InstallGame(*gEngine, options);
   engine::platform::web::WebLoopOptions lo;
-  lo.afterFrame = [](int frame) { skywheel_js_frame(frame); };
+  lo.afterFrame = [](int frame) {
+    skywheel_js_frame(frame);
+    // During a run the back gesture pauses it; elsewhere it leaves the page as usual.
+    const PlayerView* player = PlayerView::Instance.get();
+    engine::platform::web::TakeBackGesture(player && player->gameState == GameState::Started);
+  };
   engine::platform::web::StartWebLoop(*gEngine, *gCanvas, std::move(lo));
 }
 
@@ -84,7 +101,8 @@ void Start(bool persistent) {
 extern "C" {
 // For the page and tests: one object found by "tag:NAME" or by name (active objects only), as
 // JSON: {"found":true,"active":true,"position":[x,y,z]} or {"found":false}; plus the frame count,
-// the scene, the pause state, this frame's touches and how often preferences reached storage.
+// the scene, the pause state, this frame's touches, how often preferences reached storage and how
+// many back gestures came to the game.
 EMSCRIPTEN_KEEPALIVE const char* skywheel_probe(const char* query) {
   static std::string out;
   out = "{";
@@ -119,7 +137,8 @@ EMSCRIPTEN_KEEPALIVE const char* skywheel_probe(const char* query) {
   } else {
     out += "\"found\":false,\"frame\":0";
   }
-  out += ",\"saves\":" + std::to_string(engine::platform::web::PersistCount()) + "}";
+  out += ",\"saves\":" + std::to_string(engine::platform::web::PersistCount());
+  out += ",\"backs\":" + std::to_string(engine::platform::web::BackGestures()) + "}";
   return out.c_str();
 }
 }

@@ -386,8 +386,7 @@ std::shared_ptr<ValueTween<T>> Make(Transform& t, std::function<T()> get, std::f
   return Tweens::To<T>(std::move(get), std::move(set), to, duration, &t);
 }
 
-// One axis of the position (world or local), the other two left as they are at each step. A world
-// target moves with the world; a local one is relative to a parent that moves itself.
+// One axis of the position (world or local), the other two left as they are at each step.
 TweenPtr MoveAxis(Transform& t, int axis, bool local, float to, float duration) {
   auto tw = Make<float>(
       t, [&t, axis, local] { return (local ? t.localPosition() : t.position())[axis]; },

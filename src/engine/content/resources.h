@@ -29,7 +29,8 @@ class Resources {
                                                      const std::vector<std::string>& extensions);
   static std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view resourcePath,
                                                             const std::vector<std::string>& extensions);
-  // The file mapped into memory rather than read (large files read a little at a time: fonts).
+  // The file mapped into memory rather than read. Only for files nothing rewrites while the game
+  // runs: a mapped file cut under it faults on the next read (fonts are read for that reason).
   static std::optional<MappedBytes> MapBytes(std::string_view resourcePath,
                                              const std::vector<std::string>& extensions);
   // A JSON data asset, read afresh (the content kinds cache what they build from it, so the

@@ -165,7 +165,8 @@ void Engine::Frame(double realDeltaSeconds) {
   ++t.frameCount;
   const double clamped = std::min(realDt, static_cast<double>(t.maximumDeltaTime));
   t.unscaledDeltaTime = static_cast<float>(clamped);
-  t.deltaTime = static_cast<float>(clamped * t.timeScale);
+  // A paused frame keeps the game where it is: the time it took is real time only.
+  t.deltaTime = applicationPaused() ? 0.0f : static_cast<float>(clamped * t.timeScale);
   t.unscaledTime += clamped;
   t.realtimeSinceStartup += realDt;
   t.time += t.deltaTime;
@@ -276,8 +277,20 @@ void Engine::DispatchApplicationEvent(bool pause, bool quit) {
 }
 
 void Engine::SetApplicationPaused(bool paused) {
-  if (paused_ == paused) return;
-  paused_ = paused;
+  const bool was = applicationPaused();
+  platformPaused_ = paused;
+  ApplyPause(was);
+}
+
+void Engine::SetPlayerPaused(bool paused) {
+  const bool was = applicationPaused();
+  playerPaused_ = paused;
+  ApplyPause(was);
+}
+
+void Engine::ApplyPause(bool wasPaused) {
+  const bool paused = applicationPaused();
+  if (paused == wasPaused) return;
   ForEachSystem("ApplicationPause", [&](System& s) { s.ApplicationPause(paused); });
   DispatchApplicationEvent(paused, false);
   ForEachSystem("AfterApplicationPause", [&](System& s) { s.AfterApplicationPause(paused); });

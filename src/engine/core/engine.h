@@ -144,8 +144,14 @@ class Engine {
   // Runs whole frames until at least `seconds` of game time passed.
   void StepSeconds(double seconds);
 
+  // The platform's pause (focus lost, sent to the background) and the player's own (a pause
+  // menu) take one path: while either holds, frames still run (input, interface, rendering) but
+  // game time stands still, so no physics step, timed routine or game-time tween moves on; the
+  // first to start raises ApplicationPause(true), the last to end ApplicationPause(false).
   void SetApplicationPaused(bool paused);
-  bool applicationPaused() const { return paused_; }
+  void SetPlayerPaused(bool paused);
+  bool applicationPaused() const { return platformPaused_ || playerPaused_; }
+  bool playerPaused() const { return playerPaused_; }
   // Asks the platform loop to stop after this frame; raises quitting once.
   void Quit();
   bool quitRequested() const { return quitRequested_; }
@@ -215,7 +221,9 @@ class Engine {
   };
   std::vector<PendingDestroy> pendingDestroy_;
   glm::dvec3 worldOffset_{0.0};
-  bool paused_ = false;
+  void ApplyPause(bool wasPaused);
+  bool platformPaused_ = false;
+  bool playerPaused_ = false;
   bool quitRequested_ = false;
   Event<> quitting_;
   Event<> frameEnded_;

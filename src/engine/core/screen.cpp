@@ -7,6 +7,8 @@ struct ScreenState {
   int width = 540;
   int height = 960;
   float dpi = 160.0f;
+  float insetTop = 0.0f;
+  float insetBottom = 0.0f;
 };
 ScreenState& S() {
   static ScreenState s;
@@ -22,6 +24,12 @@ void Screen::SetSize(int width, int height) {
   S().height = height > 0 ? height : 1;
 }
 void Screen::SetDpi(float dpi) { S().dpi = dpi > 0 ? dpi : 160.0f; }
+float Screen::safeInsetTop() { return S().insetTop; }
+float Screen::safeInsetBottom() { return S().insetBottom; }
+void Screen::SetSafeInsets(float top, float bottom) {
+  S().insetTop = top > 0 ? top : 0.0f;
+  S().insetBottom = bottom > 0 ? bottom : 0.0f;
+}
 void Screen::Reset() { S() = ScreenState{}; }
 
 }  // namespace engine

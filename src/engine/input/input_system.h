@@ -20,6 +20,9 @@ namespace engine {
 
 // Key codes are the platform's: printable keys are their character ('1' = 49).
 constexpr int kKeyAlpha1 = '1';
+constexpr int kKeyEscape = 27;
+// A phone's back button or a browser's back gesture.
+constexpr int kKeyBack = 0x4000010E;
 
 class InputSystem : public System {
  public:

@@ -7,6 +7,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"
+#include "engine/platform/quit_signals.h"
 
 namespace engine::platform {
 
@@ -85,6 +86,7 @@ void HandleEvent(Engine& engine, GlWindow* window, const SDL_Event& event) {
 void PumpEvents(Engine& engine, GlWindow* window) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(engine, window, event);
+  QuitOnSignal(engine);
 }
 
 int RunWindowLoop(Engine& engine, GlWindow& window, const LoopOptions& options) {

@@ -4,13 +4,21 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 namespace engine {
 
@@ -121,20 +129,77 @@ void RemoveStaleTempFiles(const fs::path& path) {
   }
 }
 
-FileLock FileLock::Acquire(const fs::path& path, std::string& error) {
+namespace {
+
+// "process 1234 (name)" for the process holding an flock on `fd`, from the kernel's lock table;
+// "another process" where there is no such table or the holder is not in it.
+std::string LockHolder(int fd) {
+  struct stat st {};
+  std::ifstream table("/proc/locks");
+  if (::fstat(fd, &st) != 0 || !table) return "another process";
+  // Lines read "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; waiters carry a "->".
+  std::string line;
+  while (std::getline(table, line)) {
+    if (line.find("FLOCK") == std::string::npos || line.find("->") != std::string::npos) continue;
+    std::istringstream words(line);
+    std::string word, previous;
+    while (words >> word) {
+      unsigned major = 0, minor = 0;
+      unsigned long long inode = 0;
+      if (std::sscanf(word.c_str(), "%x:%x:%llu", &major, &minor, &inode) == 3 &&
+          std::count(word.begin(), word.end(), ':') == 2) {
+        if (inode == st.st_ino && major == ::major(st.st_dev) && minor == ::minor(st.st_dev)) {
+          std::string name;
+          std::ifstream comm("/proc/" + previous + "/comm");
+          std::getline(comm, name);
+          return "process " + previous + (name.empty() ? "" : " (" + name + ")");
+        }
+        break;
+      }
+      previous = word;
+    }
+  }
+  return "another process";
+}
+
+}  // namespace
+
+FileLock FileLock::Acquire(const fs::path& path, double waitSeconds, std::string& error) {
   const fs::path lockPath = fs::path(path.string() + ".lock");
   const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error = Describe(lockPath, "cannot open lock", errno);
     return FileLock(-1);
   }
-  while (::flock(fd, LOCK_EX) != 0) {
+  // Polled rather than a blocking flock: a holder that never lets go (a stopped process, a stuck
+  // script) must not hang the caller.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(waitSeconds, 0.0));
+  auto pause = std::chrono::milliseconds(1);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    error = Describe(lockPath, "cannot lock", errno);
-    ::close(fd);
-    return FileLock(-1);
+    if (errno != EWOULDBLOCK) {
+      error = Describe(lockPath, "cannot lock", errno);
+      ::close(fd);
+      return FileLock(-1);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      error = "'" + lockPath.string() + "' is held by " + LockHolder(fd);
+      ::close(fd);
+      return FileLock(-1, /*busy=*/true);
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }
   return FileLock(fd);
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this == &other) return *this;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = std::exchange(other.fd_, -1);
+  busy_ = other.busy_;
+  return *this;
 }
 
 FileLock::~FileLock() {

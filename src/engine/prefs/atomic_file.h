@@ -22,17 +22,22 @@ void RemoveStaleTempFiles(const std::filesystem::path& path);
 // read-merge-write, on "<file>.lock" beside it (flock: released when the holder dies).
 class FileLock {
  public:
-  // Waits for the lock; an invalid lock (and `error`) when the lock file cannot be opened.
-  static FileLock Acquire(const std::filesystem::path& path, std::string& error);
-  FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  FileLock& operator=(FileLock&&) = delete;
+  // Waits at most `waitSeconds` for the lock (0: only tries). An invalid lock (and `error`) when
+  // the lock file cannot be opened, or when another process still holds it after the wait: then
+  // busy() is set and `error` names that process where the system says which it is.
+  static FileLock Acquire(const std::filesystem::path& path, double waitSeconds, std::string& error);
+  FileLock() = default;
+  FileLock(FileLock&& other) noexcept : fd_(other.fd_), busy_(other.busy_) { other.fd_ = -1; }
+  FileLock& operator=(FileLock&& other) noexcept;
   FileLock(const FileLock&) = delete;
   ~FileLock();
   bool held() const { return fd_ >= 0; }
+  bool busy() const { return busy_; }
 
  private:
-  explicit FileLock(int fd) : fd_(fd) {}
+  explicit FileLock(int fd, bool busy = false) : fd_(fd), busy_(busy) {}
   int fd_ = -1;
+  bool busy_ = false;
 };
 
 enum class ReadStatus { Ok, Missing, Failed };

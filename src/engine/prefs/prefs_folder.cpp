@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 
@@ -53,7 +54,24 @@ std::optional<std::filesystem::path> ResolvePrefsFolder(const std::string& overr
 std::unique_ptr<PrefsStore> OpenPreferenceStore(const std::string& overrideFolder) {
   std::string error;
   if (auto folder = ResolvePrefsFolder(overrideFolder, error)) {
-    if (auto store = PrefsStore::OpenFolder(*folder, {}, error)) return store;
+    // One game per data folder: a second one saving over the first would put its progress back.
+    // The second plays on the stored progress and keeps nothing.
+    std::string lockError;
+    std::error_code ec;
+    std::filesystem::create_directories(*folder, ec);
+    FileLock game = FileLock::Acquire(*folder / kGameLockName, 0, lockError);
+    PrefsOpenOptions options;
+    // A player waits for this before the first frame, and again at most this long at the end.
+    options.lockWaitSeconds = 0.5;
+    if (game.busy()) {
+      options.readOnly = true;
+      options.readOnlyReason = "another game is running on this data folder: " + lockError;
+      Log::Error("preferences: " + options.readOnlyReason + "; this one will not keep its progress");
+    }
+    if (auto store = PrefsStore::OpenFolder(*folder, options, error)) {
+      if (game.held()) store->HoldLock(std::move(game));
+      return store;
+    }
   }
   Log::Error("preferences: " + error + "; progress will not be kept after this run");
   return PrefsStore::InMemory();

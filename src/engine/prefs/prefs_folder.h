@@ -24,7 +24,11 @@ std::optional<std::filesystem::path> ResolvePrefsFolder(const std::string& overr
                                                         std::string& error);
 
 // The game's store: the file in the resolved folder; when that cannot be had, an in-memory store
-// (so the game still runs) and an error in the log saying progress will not be kept.
+// (so the game still runs) and an error in the log saying progress will not be kept. The store
+// holds the folder's game lock while it lives; when another game holds it, the store is opened
+// read-only (its readOnlyReason names that game), so two games never save over each other.
 std::unique_ptr<PrefsStore> OpenPreferenceStore(const std::string& overrideFolder);
+// The game lock is "<this>.lock" in the data folder.
+inline constexpr const char* kGameLockName = "prefs.json.game";
 
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "engine/prefs/prefs_format.h"
 
-#include "engine/core/json_read.h"
-
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
+
+#include "engine/core/json_read.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #include "engine/prefs/prefs_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <system_error>
@@ -52,13 +53,21 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFolder(const fs::path& folder, const
     error = "the data folder '" + folder.string() + "' is not a folder";
     return nullptr;
   }
+  store->lockWaitSeconds_ = options.lockWaitSeconds;
+  store->readOnlyReason_ = options.readOnly ? options.readOnlyReason : std::string();
   // Another writer (the game, the command line) may be saving right now.
   std::optional<FileLock> lock;
   if (!options.readOnly) {
     std::string lockError;
-    lock.emplace(FileLock::Acquire(store->path_, lockError));
-    if (!lock->held()) Log::Warning("preferences: " + lockError + "; saving without a lock");
-    RemoveStaleTempFiles(store->path_);
+    lock.emplace(FileLock::Acquire(store->path_, options.lockWaitSeconds, lockError));
+    if (lock->busy()) {
+      // Files are only ever replaced whole, so reading without the lock is safe.
+      store->lockedOut_ = lockError;
+      Log::Warning("preferences: " + lockError + "; reading without the lock");
+    } else {
+      if (!lock->held()) Log::Warning("preferences: " + lockError + "; saving without a lock");
+      RemoveStaleTempFiles(store->path_);
+    }
   }
 
   std::string text;
@@ -191,11 +200,17 @@ bool PrefsStore::MarkChanged() {
   return true;
 }
 
-bool PrefsStore::Flush() {
+bool PrefsStore::Flush() { return Write(lockWaitSeconds_, false); }
+
+bool PrefsStore::FlushBeforeExit() { return Write(lockWaitSeconds_, true); }
+
+bool PrefsStore::Write(double lockWaitSeconds, bool withoutLockWhenBusy) {
   if (!dirty_) return true;
   if (!writable_) {
     lastFlushFailed_ = true;
-    Log::Error("preferences: '" + location() + "' is not writable; changes are kept in memory only");
+    Log::Error("preferences: '" + location() + "' is not writable" +
+               (readOnlyReason_.empty() ? "" : " (" + readOnlyReason_ + ")") +
+               "; changes are kept in memory only");
     return false;
   }
   // Writers take turns; each lays its own changes over what is on disk now.
@@ -204,11 +219,25 @@ bool PrefsStore::Flush() {
   bool merging = false;
   if (fileBacked_) {
     std::string lockError;
-    lock.emplace(FileLock::Acquire(path_, lockError));
-    if (!lock->held()) Log::Warning("preferences: " + lockError + "; saving without a lock");
+    lock.emplace(FileLock::Acquire(path_, lockWaitSeconds, lockError));
+    if (lock->busy() && !withoutLockWhenBusy) {
+      // Said once while it lasts; the changes stay pending and FlushIfChanged() tries again.
+      if (!saveWaitSaid_) Log::Warning("preferences: " + lockError + "; the save waits and is tried again");
+      saveWaitSaid_ = true;
+      lockedOut_ = lockError;
+      lastFlushFailed_ = true;
+      retryAt_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+      return false;
+    }
+    if (lock->busy()) {
+      Log::Warning("preferences: " + lockError + "; saving without the lock so the changes are not lost");
+    } else if (!lock->held()) {
+      Log::Warning("preferences: " + lockError + "; saving without a lock");
+    }
     std::string onDisk;
     std::string readError;
-    if (lock->held() && ReadWholeFile(path_, kMaxFileBytes, onDisk, readError) == ReadStatus::Ok) {
+    if ((lock->held() || lock->busy()) &&
+        ReadWholeFile(path_, kMaxFileBytes, onDisk, readError) == ReadStatus::Ok) {
       PrefsDecoded decoded = DecodePrefs(onDisk);
       // Only a whole file of ours is merged; anything else was reported and kept aside at open.
       if (decoded.readable && decoded.problems.empty()) {
@@ -244,6 +273,9 @@ bool PrefsStore::Flush() {
     ++memory_->writes;
   }
   if (merging) entries_ = std::move(merged);  // and now holds the other writers' changes too
+  if (!lockedOut_.empty() && lock && lock->held()) Log::Info("preferences: saved once the lock came free");
+  lockedOut_.clear();
+  saveWaitSaid_ = false;
   touched_.clear();
   cleared_ = false;
   dirty_ = false;
@@ -252,8 +284,12 @@ bool PrefsStore::Flush() {
 }
 
 bool PrefsStore::FlushIfChanged() {
-  if (!dirty_ || lastFlushFailed_) return !dirty_;
-  return Flush();
+  // A frame waits this long at most for a lock another writer holds for a moment.
+  constexpr double kFrameLockWaitSeconds = 0.05;
+  if (!dirty_) return true;
+  const bool retryDue = !lockedOut_.empty() && std::chrono::steady_clock::now() >= retryAt_;
+  if (lastFlushFailed_ && !retryDue) return false;
+  return Write(std::min(lockWaitSeconds_, kFrameLockWaitSeconds), false);
 }
 
 }  // namespace engine

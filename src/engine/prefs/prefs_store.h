@@ -6,6 +6,7 @@
 // aside (kept under a new name) before the store starts empty, and a file with some unreadable
 // entries is copied aside while the readable ones are kept. Changes stay in memory until Flush();
 // the PrefsSystem flushes at the end of every frame that changed something.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/prefs/atomic_file.h"
 #include "engine/prefs/prefs_format.h"
 
 namespace engine {
@@ -27,6 +29,10 @@ struct PrefsMemoryFile {
 struct PrefsOpenOptions {
   // Reads only: a bad file is reported but left where it is, and Flush() refuses.
   bool readOnly = false;
+  // How long opening and Flush() wait for another writer's lock before giving up.
+  double lockWaitSeconds = 2.0;
+  // Why the store was opened read-only, for messages (empty: asked for, or not read-only).
+  std::string readOnlyReason{};
 };
 
 class PrefsStore {
@@ -67,7 +73,12 @@ class PrefsStore {
   // the merged entries.
   bool Flush();
   // Flush() unless the last attempt failed and nothing changed since (no retry storm each frame).
+  // While another process holds the lock, it tries again about once a second and waits only
+  // briefly each time, so a frame never stalls for long.
   bool FlushIfChanged();
+  // The last write before the process ends: Flush(), and when another process still holds the
+  // lock after the wait, the changes are laid over the file without it rather than lost.
+  bool FlushBeforeExit();
   bool dirty() const { return dirty_; }
 
   const PrefsEntries& entries() const { return entries_; }
@@ -80,11 +91,19 @@ class PrefsStore {
   // False when writes are refused: read-only, or a bad file could not be set aside (so writing would destroy
   // it).
   bool writable() const { return writable_; }
+  // Why writes are refused, when the opener said (see PrefsOpenOptions::readOnlyReason).
+  const std::string& readOnlyReason() const { return readOnlyReason_; }
+  // Set while another process holds the writers' lock and this store's changes wait for it:
+  // which lock and who holds it. Empty once a write gets through.
+  const std::string& lockedOut() const { return lockedOut_; }
+  // Keeps `lock` for as long as the store lives (the game's hold on its data folder).
+  void HoldLock(FileLock lock) { held_ = std::move(lock); }
 
  private:
   PrefsStore() = default;
   void LoadText(const std::string* text, const std::string& where, const std::string& readError);
   bool MarkChanged();
+  bool Write(double lockWaitSeconds, bool withoutLockWhenBusy);
 
   PrefsEntries entries_;
   std::filesystem::path path_;
@@ -94,6 +113,12 @@ class PrefsStore {
   bool dirty_ = false;
   bool lastFlushFailed_ = false;
   bool readOnly_ = false;
+  double lockWaitSeconds_ = 2.0;
+  std::string readOnlyReason_;
+  std::string lockedOut_;
+  bool saveWaitSaid_ = false;
+  std::chrono::steady_clock::time_point retryAt_{};
+  FileLock held_;
   std::optional<std::filesystem::path> setAside_;
   // What this store changed since its last write: only these are laid over the file on disk,
   // so another writer's save in between is kept.

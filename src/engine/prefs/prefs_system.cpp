@@ -9,18 +9,18 @@ PrefsSystem::PrefsSystem(std::unique_ptr<PrefsStore> store) : store_(std::move(s
   if (!store_) store_ = PrefsStore::InMemory();
 }
 
-PrefsSystem::~PrefsSystem() { store_->Flush(); }
+PrefsSystem::~PrefsSystem() { store_->FlushBeforeExit(); }
 
 PrefsSystem& PrefsSystem::Install(Engine& engine, std::unique_ptr<PrefsStore> store) {
   PrefsSystem& system = engine.AddSystem<PrefsSystem>(std::move(store));
   // The system dies inside ~Engine, after which the quitting event is never raised again.
-  system.quitSubscription_ = engine.quitting().Subscribe([&system] { system.store_->Flush(); });
+  system.quitSubscription_ = engine.quitting().Subscribe([&system] { system.store_->FlushBeforeExit(); });
   return system;
 }
 
 void PrefsSystem::Replace(std::unique_ptr<PrefsStore> store) {
   if (!store) return;
-  store_->Flush();
+  store_->FlushBeforeExit();
   store_ = std::move(store);
 }
 
@@ -30,6 +30,6 @@ void PrefsSystem::AfterApplicationPause(bool paused) {
   if (paused) store_->Flush();
 }
 
-void PrefsSystem::Shutdown() { store_->Flush(); }
+void PrefsSystem::Shutdown() { store_->FlushBeforeExit(); }
 
 }  // namespace engine

@@ -132,7 +132,9 @@ int GlRenderer::sceneSamples() const {
 float GlRenderer::sceneScale() const {
   const RenderSettings& rs = RenderSettings::Get();
   static const char* const override = std::getenv("SKYWHEEL_RENDER_SCALE");
-  return SceneScale(rs.renderScale, rs.renderScaleOnSoftware, software_, override);
+  static const char* const budget = std::getenv("SKYWHEEL_PIXEL_BUDGET");
+  return BudgetedScale(SceneScale(rs.renderScale, rs.renderScaleOnSoftware, software_, override),
+                       {Screen::width(), Screen::height()}, budget);
 }
 
 // --- frame ---
@@ -191,7 +193,10 @@ void GlRenderer::Collect(Camera& camera, const glm::mat4& viewProjection) {
               std::max(0.0f, glm::length(center - eye) - bound)};
     if (r->castShadows) casters_.push_back(item);
     if (!SphereVisible(planes, center, bound)) continue;
-    if (material && material->renderQueue >= kTransparentQueue) {
+    const float fade = std::clamp(r->fade, 0.0f, 1.0f);
+    if (fade <= 0.0f) continue;
+    item.color.a *= fade;
+    if (fade < 1.0f || (material && material->renderQueue >= kTransparentQueue)) {
       transparent_.push_back(item);
     } else {
       opaque_.push_back(item);
@@ -670,15 +675,42 @@ void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm:
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, mask, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveInto->fbo);
   }
-  if (scaled) {
+  if (scaled) StretchScaledOntoScreen(w, h);
+}
+
+void GlRenderer::StretchScaledOntoScreen(int width, int height) {
+  if (!es_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledScreen_->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, Screen::width(), Screen::height(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, Screen::width(), Screen::height(), GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Screen::width(), Screen::height());
-    // Later cameras that keep the screen's depth find it cleared, not stale.
-    glClear(GL_DEPTH_BUFFER_BIT);
+  } else {
+    // A browser's canvas may be multisampled, and WebGL blits onto none: a textured triangle.
+    Program* p = GetProgram("Blit");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, Screen::width(), Screen::height());
+    if (p && Build(*p)) {
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      glUseProgram(p->id);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, scaledScreen_->color);
+      glUniform1i(p->Location("_MainTex"), 0);
+      const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
+      glUniform4f(p->Location("_MainTex_TexelSize"), 1.0f / fw, 1.0f / fh, fw, fh);
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(0);
+      ++stats_.drawCalls;
+      glDepthMask(GL_TRUE);
+      glEnable(GL_DEPTH_TEST);
+    }
   }
+  // Later cameras that keep the screen's depth find it cleared, not stale.
+  glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::Blit(RenderTexture* source, RenderTexture* destination, const Material* material) {

@@ -26,6 +26,9 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   bool ok() const { return ok_; }
+  // The GL context is gone (a browser lost it): lets every GL name go without deleting any, so
+  // that this renderer can be destroyed and a new one built on the next context.
+  void ForgetContext();
   std::string description() const;
 
   void BeginFrame();
@@ -46,6 +49,9 @@ class GlRenderer {
   void Blit(RenderTexture* source, RenderTexture* destination, const Material* material);
   void DrawOverlay(const std::vector<OverlayBatch>& batches, RenderTexture* target, int width, int height);
   bool ReadPixels(RenderTexture* source, int width, int height, std::vector<std::uint8_t>& out);
+  // Compiles and links every shader under Shaders/ and every variant of it the renderer can ask
+  // for, the way drawing would; adds a fault for each that fails. Returns the programs built.
+  int CheckShaders(std::vector<std::string>& faults);
 
   struct Program;
   struct GpuMesh;
@@ -73,6 +79,8 @@ class GlRenderer {
   bool BindMultisample(GpuTarget& target, int samples);
   // Binds the buffer the screen's scene is drawn into at `scale` (its size into width/height).
   bool BindScaled(float scale, int& width, int& height);
+  // The scene drawn at a render scale (`width` x `height`) stretched over the whole screen.
+  void StretchScaledOntoScreen(int width, int height);
   void DrawSceneInto(Camera& camera, RenderTexture* target, const glm::mat4& viewProjection);
   void ApplyMaterial(Program& program, const Material* material, int firstUnit);
   void Collect(Camera& camera, const glm::mat4& viewProjection);
@@ -82,6 +90,9 @@ class GlRenderer {
   void DrawParticles(Camera& camera, const glm::mat4& viewProjection);
   void DrawTransparent(Camera& camera, const glm::mat4& viewProjection);
   void CollectGarbage();
+  // Lets the shader compiler's working memory go (megabytes on a software rasteriser) once no
+  // program has been built for a while; a later build brings it back.
+  void ReleaseCompiler();
 
   RenderStats& stats_;
   bool ok_ = false;
@@ -101,13 +112,14 @@ class GlRenderer {
   float shadowStrength_ = 0.0f;
   RenderTexture* cameraDepth_ = nullptr;
   int frame_ = 0;
+  int builtAt_ = -1;  // frame of the last program built since the compiler was let go (-1 = none)
   int maxSamples_ = 0;
   bool software_ = false;
   // The pass being folded into this scene (null = none) and the shader it came from.
   const Material* foldPass_ = nullptr;
   Program* foldProgram_ = nullptr;
   float foldTop_ = 0.0f;  // what lies wholly above this height is left out of the folded pass
-  std::unique_ptr<GpuTarget> screenTwin_;  // multisampled buffer resolved into the screen
+  std::unique_ptr<GpuTarget> screenTwin_;    // multisampled buffer resolved into the screen
   std::unique_ptr<GpuTarget> scaledScreen_;  // the scene at a render scale, stretched onto the screen
 
   std::unordered_map<std::string, std::unique_ptr<Program>> programs_;

@@ -46,7 +46,8 @@ bool Built(GLuint id, bool program, const std::string& failure) {
   program ? glGetProgramiv(id, GL_LINK_STATUS, &ok) : glGetShaderiv(id, GL_COMPILE_STATUS, &ok);
   if (ok) return true;
   char log[2048] = {};
-  program ? glGetProgramInfoLog(id, sizeof log - 1, nullptr, log) : glGetShaderInfoLog(id, sizeof log - 1, nullptr, log);
+  program ? glGetProgramInfoLog(id, sizeof log - 1, nullptr, log)
+          : glGetShaderInfoLog(id, sizeof log - 1, nullptr, log);
   Log::Error(failure + log);
   return false;
 }
@@ -56,8 +57,9 @@ GLuint CompileStage(GLenum kind, const std::string& source, const std::string& n
   const char* text = source.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
-  if (!Built(s, false, "Shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                          ") does not compile: ")) {
+  if (!Built(s, false,
+             "Shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                 ") does not compile: ")) {
     glDeleteShader(s);
     return 0;
   }
@@ -153,11 +155,14 @@ GlRenderer::Program* GlRenderer::Describe(const std::string& shader, const std::
   programs_.emplace(defines.empty() ? shader : shader + "|" + defines, std::move(program));
 
   const std::string path = "Shaders/" + shader;
-  std::string vs = ReadText(path, ".vert");
-  if (vs.empty()) vs = ReadText("Shaders/FullScreen", ".vert");  // image passes share one
+  // Image passes share one vertex stage; a shader's own that is there but empty is a fault, not
+  // a reason to draw it with another's.
+  const bool ownVertex = Resources::Locate(path, {".vert"}).has_value();
+  const std::string vs = ReadText(ownVertex ? path : "Shaders/FullScreen", ".vert");
   const std::string fs = ReadText(path, ".frag");
   if (vs.empty() || fs.empty()) {
-    Log::Error("Shader '" + shader + "' not found under " + (Resources::Root() / "Shaders").string());
+    Log::Error("Shader '" + shader + "' not found under " + (Resources::Root() / "Shaders").string() +
+               (vs.empty() ? " (no vertex stage" : " (no fragment stage") + ", or an empty file)");
     return nullptr;
   }
   raw->vertex = ExpandIncludes(vs, shader);
@@ -226,6 +231,7 @@ bool GlRenderer::Build(Program& program) {
     return false;
   }
   program.id = id;
+  builtAt_ = frame_;
   return true;
 }
 
@@ -434,7 +440,17 @@ void GlRenderer::ApplyMaterial(Program& program, const Material* material, int f
   if (material) apply(*material);
   glActiveTexture(GL_TEXTURE0);
 }
+
+// Programs come in bursts (a new screen, a new effect): the compiler is let go a second or so
+// after the last one.
+void GlRenderer::ReleaseCompiler() {
+  if (builtAt_ < 0 || frame_ - builtAt_ < 60) return;
+  glReleaseShaderCompiler();
+  builtAt_ = -1;
+}
+
 void GlRenderer::CollectGarbage() {
+  ReleaseCompiler();
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     it = it->second->source.expired() ? meshes_.erase(it) : std::next(it);
   }
@@ -503,6 +519,26 @@ bool GlRenderer::BindScaled(float scale, int& width, int& height) {
   width = t.width;
   height = t.height;
   return true;
+}
+
+// --- a lost context ---
+
+void GlRenderer::ForgetContext() {
+  // The names died with the context, and a new one may hand the same numbers out again: nothing
+  // of the old may be deleted or drawn with. The CPU side (meshes, files, shader texts) stays.
+  const auto forgetTarget = [](GpuTarget& t) {
+    t.fbo = t.color = t.depth = t.msFbo = t.msColor = t.msDepth = 0;
+  };
+  for (auto& [name, p] : programs_) p->id = 0;
+  for (auto& [mesh, g] : meshes_) g->vao = g->vbo = g->ibo = 0;
+  for (auto& [texture, t] : textures_) t->id = 0;
+  for (auto& [texture, t] : targets_) forgetTarget(*t);
+  for (auto& [key, cache] : instances_) cache.buffer = 0;
+  if (screenTwin_) forgetTarget(*screenTwin_);
+  if (scaledScreen_) forgetTarget(*scaledScreen_);
+  emptyVao_ = instanceBuffer_ = streamVao_ = streamBuffer_ = streamIndexBuffer_ = 0;
+  whiteTexture_ = shadowFbo_ = shadowTexture_ = 0;
+  ok_ = false;
 }
 
 }  // namespace engine

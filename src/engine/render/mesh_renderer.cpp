@@ -23,6 +23,7 @@ void MeshRenderer::Describe(TypeBuilder& t) {
   t.Field("material", &MeshRenderer::material);
   t.Field("castShadows", &MeshRenderer::castShadows);
   t.Field("receiveShadows", &MeshRenderer::receiveShadows);
+  t.Field("fade", &MeshRenderer::fade);
 }
 
 Bounds MeshRenderer::worldBounds() const {

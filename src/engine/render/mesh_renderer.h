@@ -18,6 +18,9 @@ class MeshRenderer : public Component {
   MaterialPtr material;
   bool castShadows = true;
   bool receiveShadows = true;
+  // How much of it is drawn, for things faded out of the way: 1 as its material says, 0 not at
+  // all (its shadow stays), in between blended with the transparent ones.
+  float fade = 1.0f;
 
   // World-space bounds of the mesh at the current transform (loose: the box of the moved box).
   Bounds worldBounds() const;

@@ -32,6 +32,10 @@ RenderSystem::RenderSystem(RenderBackend backend) : backend_(backend) {
 
 RenderSystem::~RenderSystem() = default;
 
+int RenderSystem::CheckShaders(std::vector<std::string>& faults) {
+  return gl_ ? gl_->CheckShaders(faults) : -1;
+}
+
 std::string RenderSystem::description() const { return gl_ ? gl_->description() : "null"; }
 
 RenderSystem* RenderSystem::Current() {
@@ -64,6 +68,17 @@ void RenderSystem::Render() {
   std::erase_if(temporaries_, [this](const Temporary& t) { return frames_ - t.lastFrame > 2; });
   last_ = stats_;
   ++frames_;
+}
+
+bool RenderSystem::RebuildDevice() {
+  if (backend_ != RenderBackend::OpenGL) return false;
+  if (gl_) gl_->ForgetContext();
+  gl_.reset();
+  gl_ = std::make_unique<GlRenderer>(stats_);
+  if (gl_->ok()) return true;
+  Log::Error("Renderer: the new OpenGL context cannot be drawn with; drawing nothing");
+  gl_.reset();
+  return false;
 }
 
 void RenderSystem::RenderCamera(Camera& camera) { RenderCameraInternal(camera); }

@@ -44,6 +44,11 @@ class RenderSystem : public System {
   void Render() override;
   void Shutdown() override;
 
+  // The GL context was lost and a new one is current (a browser restored it): every GPU resource
+  // is made again from the CPU side (meshes, pictures re-read from their files, shaders) as it is
+  // next drawn. False when the new context cannot be drawn with.
+  bool RebuildDevice();
+
   // One camera now, into its target (used by Camera::Render).
   void RenderCamera(Camera& camera);
   // A full-screen pass: `source` into `destination` (null = the screen) through `material`
@@ -63,6 +68,10 @@ class RenderSystem : public System {
   const RenderStats& lastFrame() const { return last_; }
   const RenderStats& current() const { return stats_; }
   int framesRendered() const { return frames_; }
+
+  // Every shader and variant compiled and linked through the GL back-end (see GlRenderer); the
+  // programs built, or -1 when there is no GL back-end to build them with.
+  int CheckShaders(std::vector<std::string>& faults);
 
   // The renderer of the running engine, or null.
   static RenderSystem* Current();

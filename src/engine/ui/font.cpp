@@ -8,11 +8,11 @@
 
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
+#include "engine/ui/font_tables.h"
 
 namespace engine {
 
 struct Font::Impl {
-  // Mapped, not read: the glyphs drawn touch a small part of a font file.
   MappedBytes bytes{std::vector<std::uint8_t>{}};
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
@@ -81,7 +81,11 @@ std::shared_ptr<Font> Font::FromFile(MappedBytes bytes, std::string name) {
   font->name_ = std::move(name);
   auto& impl = *font->impl_;
   const unsigned char* data = impl.bytes.bytes().data();
-  const int offset = impl.bytes.bytes().empty() ? -1 : stbtt_GetFontOffsetForIndex(data, 0);
+  if (const std::string damage = CheckFontTables(impl.bytes.bytes()); !damage.empty()) {
+    Log::Error("Not a TrueType font: " + font->name_ + " (" + damage + ")");
+    return nullptr;
+  }
+  const int offset = stbtt_GetFontOffsetForIndex(data, 0);
   if (offset < 0 || !stbtt_InitFont(&impl.info, data, offset)) {
     Log::Error("Not a TrueType font: " + font->name_);
     return nullptr;
@@ -94,14 +98,32 @@ std::shared_ptr<Font> Font::Load(std::string_view resourcePath) {
   // Fonts never change while the game runs: one copy per path for the whole process.
   static std::map<std::string, std::shared_ptr<Font>, std::less<>> cache;
   if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
-  auto bytes = Resources::MapBytes(resourcePath, {".ttf", ".otf"});
+  // Read, not mapped: a mapped file cut or rewritten under the running game would fault in the
+  // middle of drawing text; read once, the bytes checked at load are the bytes drawn from.
+  auto bytes = Resources::ReadBytes(resourcePath, {".ttf", ".otf"});
   if (!bytes) {
     Log::Error("Font not found: " + std::string(resourcePath));
     return nullptr;
   }
-  auto font = FromFile(std::move(*bytes), std::string(resourcePath));
+  auto font = FromBytes(std::move(*bytes), std::string(resourcePath));
   if (font) cache.emplace(std::string(resourcePath), font);
   return font;
+}
+
+std::string Font::Check(std::string_view resourcePath) {
+  auto bytes = Resources::ReadBytes(resourcePath, {".ttf", ".otf"});
+  if (!bytes) return "not found";
+  const std::size_t before = Log::Captured().size();
+  const auto font = FromBytes(std::move(*bytes), std::string(resourcePath));
+  if (!font) {
+    const auto& log = Log::Captured();
+    return log.size() > before ? log.back().message : "not a TrueType font";
+  }
+  std::string missing;
+  for (std::uint32_t c = 0x21; c < 0x7F; ++c) {
+    if (!font->HasGlyph(c)) missing += static_cast<char>(c);
+  }
+  return missing.empty() ? std::string() : "no glyph for '" + missing + "'";
 }
 
 float Font::Advance(std::uint32_t codepoint, std::uint32_t next, float fontSize) const {
@@ -123,7 +145,9 @@ float Font::LineHeight(float fontSize) const {
   return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->ScaleFor(fontSize);
 }
 bool Font::HasGlyph(std::uint32_t codepoint) const {
-  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) != 0;
+  // A damaged map may name a glyph the font does not have.
+  const int glyph = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+  return glyph != 0 && glyph < impl_->info.numGlyphs;
 }
 
 namespace {
@@ -247,7 +271,8 @@ const std::vector<std::uint32_t>& PrintableSet() {
     std::vector<std::uint32_t> cps;
     for (std::uint32_t c = 32; c < 127; ++c) cps.push_back(c);
     for (std::uint32_t c = 160; c < 256; ++c) cps.push_back(c);
-    for (std::uint32_t c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122, 0xFFFD}) {
+    for (std::uint32_t c :
+         {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122, 0xFFFD}) {
       cps.push_back(c);
     }
     return cps;

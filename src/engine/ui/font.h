@@ -76,6 +76,10 @@ class Font {
   // when the file is missing or not a font.
   static std::shared_ptr<Font> Load(std::string_view resourcePath);
   static std::shared_ptr<Font> FromBytes(std::vector<std::uint8_t> bytes, std::string name);
+  // What is wrong with the font at `resourcePath` as the game would load it (missing, not a font,
+  // or without a glyph of printable ASCII, which the interface's texts are written in); empty
+  // when it is fine. Reads the file afresh, bypassing the cache.
+  static std::string Check(std::string_view resourcePath);
   static std::shared_ptr<Font> FromFile(MappedBytes bytes, std::string name);
   ~Font();
 

@@ -19,7 +19,8 @@ std::map<std::string, TexturePtr, std::less<>>& Cache() {
   return cache;
 }
 // RGBA8, rows bottom-up.
-bool DecodePicture(const std::vector<std::uint8_t>& bytes, const std::string& path, std::vector<std::uint8_t>& rgba) {
+bool DecodePicture(const std::vector<std::uint8_t>& bytes, const std::string& path,
+                   std::vector<std::uint8_t>& rgba) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
@@ -30,8 +31,8 @@ bool DecodePicture(const std::vector<std::uint8_t>& bytes, const std::string& pa
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   rgba.assign(row * static_cast<std::size_t>(h), 0);
   for (int y = 0; y < h; ++y) {
-    std::memcpy(rgba.data() + row * static_cast<std::size_t>(h - 1 - y), data + row * static_cast<std::size_t>(y),
-                row);
+    std::memcpy(rgba.data() + row * static_cast<std::size_t>(h - 1 - y),
+                data + row * static_cast<std::size_t>(y), row);
   }
   stbi_image_free(data);
   return true;
@@ -55,9 +56,10 @@ TexturePtr LoadSprite(std::string_view resourcePath) {
   }
   // Only the size is needed to lay out; the pixels are decoded when the GPU takes them.
   auto file = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
-  auto texture = std::make_shared<FileTexture>(w, h, [file, path = std::string(resourcePath)](std::vector<std::uint8_t>& rgba) {
-    return DecodePicture(*file, path, rgba);
-  });
+  auto texture = std::make_shared<FileTexture>(
+      w, h, [file, path = std::string(resourcePath)](std::vector<std::uint8_t>& rgba) {
+        return DecodePicture(*file, path, rgba);
+      });
   texture->name = std::string(resourcePath);
   static const bool clearerAdded = [] {
     Resources::AddCacheClearer(&Cache(), [] { Cache().clear(); });
@@ -66,6 +68,24 @@ TexturePtr LoadSprite(std::string_view resourcePath) {
   (void)clearerAdded;
   cache.emplace(std::string(resourcePath), texture);
   return texture;
+}
+
+std::string CheckSprite(std::string_view resourcePath) {
+  // Read afresh rather than through the cache: the file on disk is what is checked.
+  const auto bytes = Resources::ReadBytes(resourcePath, {".png", ".jpg"});
+  if (!bytes) return "not found";
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels) || w <= 0 ||
+      h <= 0)
+    return std::string("Not a picture (") + stbi_failure_reason() + ")";
+  // The size alone reads from the header: decode the pixels as the GPU upload would.
+  const std::size_t before = Log::Captured().size();
+  std::vector<std::uint8_t> rgba;
+  if (!DecodePicture(*bytes, std::string(resourcePath), rgba)) {
+    const auto& log = Log::Captured();
+    return log.size() > before ? log.back().message : "cannot be decoded";
+  }
+  return {};
 }
 
 void RegisterSpriteConverter() {

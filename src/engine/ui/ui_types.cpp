@@ -1,9 +1,12 @@
 #include "engine/ui/ui_types.h"
 
+#include "engine/content/asset_check.h"
 #include "engine/content/json_convert.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text_label.h"
@@ -18,7 +21,23 @@ void RegisterUiTypes() {
   TypeRegistry::Register<TextLabel>();
   TypeRegistry::Register<Button>();
   TypeRegistry::Register<Toggle>();
+  TypeRegistry::Register<SafeAreaTop>();
   RegisterSpriteConverter();
+  // Every font and picture must load as the game loads it: a bad one would only show in play.
+  for (const char* extension : {".ttf", ".otf"}) {
+    AssetChecks::RegisterFileKind(extension, [extension](const std::string& file,
+                                                         std::vector<std::string>& faults) {
+      const std::string fault = Font::Check(file.substr(0, file.size() - std::string_view(extension).size()));
+      if (!fault.empty()) faults.push_back(file + ": " + fault);
+    });
+  }
+  for (const char* extension : {".png", ".jpg"}) {
+    AssetChecks::RegisterFileKind(extension, [extension](const std::string& file,
+                                                         std::vector<std::string>& faults) {
+      const std::string fault = CheckSprite(file.substr(0, file.size() - std::string_view(extension).size()));
+      if (!fault.empty()) faults.push_back(file + ": " + fault);
+    });
+  }
 
   JsonConverters::RegisterEnum(typeid(CanvasRenderMode),
                                {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}});

@@ -76,8 +76,8 @@ void AdsManager::PrepareInterstitialVideo() {
 }
 
 void AdsManager::LoadInterstitial() {
-  // Off device there is no agent to ask: nothing is ever shown there.
-  if (IsDevice()) sdk::AdMediation::Agent().LoadInterstitial();
+  // Unlike the prepare call, an explicit load reaches the service on every platform.
+  sdk::AdMediation::Agent().LoadInterstitial();
 }
 
 bool AdsManager::isInterstitialReady() const {

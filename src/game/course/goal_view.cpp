@@ -4,6 +4,7 @@
 #include "game/flow/game_states.h"
 #include "game/flow/player_view.h"
 #include "game/rider/unicycle.h"
+#include "game/settings/buzz.h"
 
 void GoalView::Describe(engine::TypeBuilder& t) {
   t.Field("effectGoal1", &GoalView::effectGoal1);
@@ -21,6 +22,7 @@ void GoalView::OnTriggerEnter(engine::Collider& other) {
   if (fired_ || !player || player->gameState == GameState::Finish || !other.CompareTag("Unicycle")) return;
   fired_ = true;
   Brim::Core::Sound::SoundManager::PlayLocalSound("Brake");
+  Buzz::Win();
   player->gameState = GameState::Finish;
   player->WinGame();
   if (Unicycle* rider = Unicycle::Instance.get()) {

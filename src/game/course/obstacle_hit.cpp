@@ -3,6 +3,7 @@
 #include "brim/core/sound/sound_manager.h"
 #include "engine/core/log.h"
 #include "game/rider/unicycle.h"
+#include "game/settings/buzz.h"
 
 namespace course {
 
@@ -11,6 +12,7 @@ bool HitRider(engine::Collider& other, bool logHit) {
   if (logHit) engine::Log::Info("--hit unicycle");
   if (Unicycle* rider = Unicycle::FindOn(&other.sceneObject())) rider->HitObstacle();
   Brim::Core::Sound::SoundManager::PlayLocalSound("hit_obstacle");
+  Buzz::Hit();
   return true;
 }
 

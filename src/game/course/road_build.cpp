@@ -153,6 +153,14 @@ std::optional<RoadBuild> BuildRoad(const RoadDesign& design, const std::string& 
     start = end;
   }
   if (r.deck.empty() || r.deck.back().to < length - 1e-6) r.deck.push_back({start, length, DeckKind::Normal});
+  for (const SplineJoint& j : c.joints()) {
+    for (const DeckSpan& piece : r.deck) {
+      const double off = std::abs(piece.from - j.distance);
+      if (off > 0 && off < kMinSplinePiece)
+        fault("the deck changes at " + Num(piece.from, "%.1f") + ", too near the joint at " +
+              Num(j.distance, "%.1f") + " (" + Num(kMinSplinePiece) + " or more, or on it)");
+    }
+  }
   auto yaw = [&](double d) { return Round2(c.Heading(d)); };
   for (const CoinRun& run : design.coins) {
     const double d0 = c.Resolve(run.at);
@@ -178,9 +186,12 @@ std::optional<RoadBuild> BuildRoad(const RoadDesign& design, const std::string& 
 
   // The rules of the design.
   const LinePoint end = c.At(length);
-  if (std::abs(end.position.x) > 0.01 || std::abs(end.position.z - kFinishZ) > 0.01)
-    fault("the road must end at (0, y, " + Num(kFinishZ) + "), ends at (" + Num(end.position.x, "%.2f") +
-          ", " + Num(end.position.y, "%.2f") + ", " + Num(end.position.z, "%.2f") + ")");
+  // A line laid from legs is as long as its legs make it; one through waypoints ends where the
+  // segments chain.
+  if (std::abs(end.position.x) > 0.01 || (!design.line && std::abs(end.position.z - kFinishZ) > 0.01))
+    fault(std::string("the road must end at (0, y, ") + (design.line ? "z" : Num(kFinishZ)) + "), ends at (" +
+          Num(end.position.x, "%.2f") + ", " + Num(end.position.y, "%.2f") + ", " +
+          Num(end.position.z, "%.2f") + ")");
   if (std::abs(end.tangent.x) > 1e-3 || std::abs(end.tangent.y) > 1e-3)
     fault("the road must end level, heading +z");
   double low = end.position.y;

@@ -2,7 +2,8 @@
 // A road design laid out on its centre line: every place resolved to a distance, the deck split
 // into its pieces, the railings found on the bends, the coins set on the surface; and the rules a
 // design must keep before it is written as a segment template (the finish where segments chain,
-// a level goal, obstacles on sections heading +z, blocks on a wide deck, 15-40 coins, 1-3 flags).
+// a level goal, obstacles on sections heading +z, blocks on a wide deck, 15-40 coins, 1-3 flags,
+// deck changes clear of the joints between splines).
 // `skywheel assets check` re-checks the written template independently.
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ inline constexpr double kSheetStep = 1.5;
 inline constexpr int kSheetColumns = 2;
 // Coins float this high over the deck.
 inline constexpr double kCoinLift = 1.3;
+// Where a joint cuts the meshes between two splines, a part shorter than this is left out: only
+// railing ends, as the deck changes at least this far from a joint.
+inline constexpr double kMinSplinePiece = 1.0;
 
 struct DeckSpan {
   double from = 0, to = 0;

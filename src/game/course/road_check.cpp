@@ -57,7 +57,6 @@ std::string Fixed(float v, int digits) {
   return s.str();
 }
 std::string Num(float v) { return Fixed(v, 2); }
-std::string Num4(float v) { return Fixed(v, 4); }
 
 // Shorter than this a spline, or a span between two of its nodes, has no direction to bend along.
 constexpr float kMinSpan = 1e-3f;
@@ -296,7 +295,11 @@ class RoadChecker {
     if (sound) {
       CheckSeams(finish != nullptr);
       if (finish) CheckHeights();
-      CheckProfiles();
+      for (const auto& chain : Chains()) {
+        const std::vector<LinePoint> line = LineOf(chain);
+        CheckProfiles(line);
+        CheckBrows(line);
+      }
       CheckFolds();
       CollectSolids();
     }
@@ -502,19 +505,26 @@ class RoadChecker {
     bool kinked = false;
     if (other->spline != self.spline) {
       const float heading = glm::degrees(std::abs(AngleTo(Heading(end.tangent), Heading(at.tangent))));
-      const float grade = glm::degrees(std::abs(Pitch(at.tangent) - Pitch(end.tangent)));
-      const std::string why = " (keep within " + Num(kMaxJointKinkDegrees) + ": at the speed cap " +
-                              Num(kSpeedCap) + " the wheel meets the new surface harder than off a step of " +
-                              Num(kMaxSeamStep) + ")";
+      // The later spline leaving lower than the earlier arrives makes a crest: it throws the wheel.
+      const float rise = glm::degrees(Pitch(at.tangent) - Pitch(end.tangent));
+      const std::string harder = ": at the speed cap " + Num(kSpeedCap) +
+                                 " the wheel meets the new surface harder than off a step of " +
+                                 Num(kMaxSeamStep) + ")";
       if (heading > kMaxJointKinkDegrees) {
         kinked = true;
         Fault(self.path, "meets " + other->path + " at " + Vec(p) + " with a heading kink of " +
-                             Num(heading) + " degrees" + why);
+                             Num(heading) + " degrees (keep within " + Num(kMaxJointKinkDegrees) + harder);
       }
-      if (grade > kMaxJointKinkDegrees) {
+      if (rise > kMaxJointKinkDegrees) {
         kinked = true;
-        Fault(self.path, "meets " + other->path + " at " + Vec(p) + " with a grade kink of " + Num(grade) +
-                             " degrees" + why);
+        Fault(self.path, "meets " + other->path + " at " + Vec(p) + " with a grade kink of " + Num(rise) +
+                             " degrees into a climb (keep within " + Num(kMaxJointKinkDegrees) + harder);
+      } else if (-rise > kMaxCrestKinkDegrees) {
+        kinked = true;
+        Fault(self.path, "meets " + other->path + " at " + Vec(p) + " with a grade kink of " + Num(-rise) +
+                             " degrees over a crest (keep within " + Num(kMaxCrestKinkDegrees) +
+                             ": at the speed cap " + Num(kSpeedCap) + " it throws the wheel more than " +
+                             Num(kContactHold) + " up)");
       }
     }
     // Compare the tops across the part of the width both pieces cover; across a kink only on the
@@ -560,101 +570,21 @@ class RoadChecker {
     if (!SurfaceUnder(start, 0.0f)) Fault("/", "no road under the start " + Vec(start));
   }
 
-  // Grade, brows, bend radius and climbing bends along each ridden spline, from its own curve.
-  void CheckProfiles() {
-    std::map<const engine::Spline*, std::vector<const Ribbon*>> bySpline;
-    for (const Ribbon& r : ribbons_) bySpline[r.spline].push_back(&r);
-    for (const auto& [spline, pieces] : bySpline) {
-      const engine::Spline& s = *spline;
-      const std::string at = paths_.Of(s.sceneObject());
-      Stretch steep([&](const Stretch& x) {
-        Fault(at, "a grade of " + Num(x.worst) + " at " + Vec(x.where) + " (" + x.Along() +
-                      "); keep within " + Num(x.bound));
-      });
-      Stretch brow([&](const Stretch& x) {
-        Fault(at, "a brow of curvature " + Num4(x.worst) + " at " + Vec(x.where) + " (" + x.Along() +
-                      "): a wheel at the speed cap " + Num(kSpeedCap) +
-                      " leaves the road over it (speed^2 x curvature above gravity); keep below " +
-                      Num4(x.bound));
-      });
-      Stretch tight([&](const Stretch& x) {
-        Fault(at, "a bend of radius " + Num(1.0f / x.worst) + " at " + Vec(x.where) + " (" + x.Along() +
-                      "): below " + Num(1.0f / x.bound) +
-                      ", half the deck's width, its inner edge folds over itself");
-      });
-      Stretch twist([&](const Stretch& x) {
-        Fault(at, "a bend that climbs: grade x curvature " + Num4(x.worst) + " at " + Vec(x.where) + " (" +
-                      x.Along() + "); above " + Num4(x.bound) +
-                      " a fast wheel loses the ridden sheet on its creases");
-      });
-      const auto endAll = [&] {
-        steep.End();
-        brow.End();
-        tight.End();
-        twist.End();
-      };
-      const engine::Transform& t = s.transform();
-      const auto sample = [&](float d, glm::vec3& p, glm::vec3& tangent) {
-        const engine::SplineSample x = s.EvaluateAtDistance(d);
-        p = Local(t.TransformPoint(x.position));
-        tangent = glm::normalize(LocalDir(t.TransformDirection(x.tangent)));
-      };
-      float lo = std::numeric_limits<float>::max(), hi = 0;
-      for (const Ribbon* r : pieces) lo = std::min(lo, r->a), hi = std::max(hi, r->b);
-      for (float d = lo; d <= hi + 1e-3f; d += kProbeStep) {
-        float half = 0;
-        for (const Ribbon* r : pieces) {
-          if (d >= r->a - 1e-3f && d <= r->b + 1e-3f) half = std::max(half, r->HalfWidth());
-        }
-        const float d0 = std::max(0.0f, d - kProbeSpan), d2 = std::min(s.length(), d + kProbeSpan);
-        if (half <= 0 || d2 - d0 < kProbeSpan) {
-          endAll();
-          continue;
-        }
-        glm::vec3 p0, p1, p2, t0, t1, t2;
-        sample(d0, p0, t0);
-        sample(d, p1, t1);
-        sample(d2, p2, t2);
-        const float run = std::max(glm::length(glm::vec2(p2.x - p0.x, p2.z - p0.z)), 1e-6f);
-        const float bend = std::abs(AngleTo(Heading(t0), Heading(t2))) / run;  // 1 / radius
-        const float pitch = Pitch(t1);
-        const float grade = std::abs(std::tan(pitch));
-        const float crest = (Pitch(t0) - Pitch(t2)) / (d2 - d0);  // convex vertical curvature
-        // On a slope the wheel presses with g cos(pitch) and travels 1 / cos(pitch) faster than its
-        // capped horizontal speed.
-        const float cosine = std::cos(pitch);
-        const float browLimit = kMaxBrowCurvature * cosine * cosine * cosine;
-        const float bendLimit = 1.0f / (half * kMinRadiusPerHalfWidth);
-        steep.See(grade > kMaxGrade, grade, kMaxGrade, d, p1);
-        brow.See(crest > browLimit, crest, browLimit, d, p1);
-        tight.See(bend > bendLimit, bend, bendLimit, d, p1);
-        twist.See(grade * bend > kMaxGradeCurvature, grade * bend, kMaxGradeCurvature, d, p1);
-      }
-      endAll();
-    }
-  }
-
-  // The centre line may not come back over itself: each piece's line is followed across its
-  // joints, and wherever the distance to a later part of it has a local minimum closer than a
-  // deck width (and less than an overpass's clearance apart in height) the decks overlap.
-  void CheckFolds() {
-    struct Point {
-      glm::vec3 p;
-      const Ribbon* ribbon;
-    };
+  // The pieces in riding order: each chain follows a piece's line across its joints, from the
+  // piece at the root first.
+  std::vector<std::vector<const Ribbon*>> Chains() const {
+    std::vector<std::vector<const Ribbon*>> chains;
     std::vector<const Ribbon*> left;
     for (const Ribbon& r : ribbons_) left.push_back(&r);
     while (!left.empty()) {
-      // A chain starts at the piece no other leads into (the one at the root first).
       auto first = std::find_if(left.begin(), left.end(),
                                 [](const Ribbon* r) { return glm::length(r->Head()) <= kMaxSeamGap; });
       if (first == left.end()) first = left.begin();
-      std::vector<Point> line;
+      std::vector<const Ribbon*> chain;
       const Ribbon* r = *first;
       left.erase(first);
       while (r) {
-        for (std::size_t k = line.empty() ? 0 : 1; k < r->sections.size(); ++k)
-          line.push_back({r->sections[k].centre, r});
+        chain.push_back(r);
         const glm::vec3 tail = r->sections.back().centre;
         auto next = std::find_if(left.begin(), left.end(), [&](const Ribbon* o) {
           return glm::length(o->sections.front().centre - tail) <= kNeighbourReach;
@@ -662,10 +592,277 @@ class RoadChecker {
         r = nullptr;
         if (next != left.end()) r = *next, left.erase(next);
       }
+      chains.push_back(std::move(chain));
+    }
+    return chains;
+  }
+
+  // The centre line may not come back over itself: wherever the distance from one place of a
+  // chain to a later part of it has a local minimum closer than a deck width (and less than an
+  // overpass's clearance apart in height) the decks overlap.
+  void CheckFolds() {
+    struct Point {
+      glm::vec3 p;
+      const Ribbon* ribbon;
+    };
+    for (const auto& chain : Chains()) {
+      std::vector<Point> line;
+      for (const Ribbon* r : chain) {
+        for (std::size_t k = line.empty() ? 0 : 1; k < r->sections.size(); ++k)
+          line.push_back({r->sections[k].centre, r});
+      }
       FoldsOf(
           line.size(), [&](std::size_t i) { return line[i].p; },
           [&](std::size_t i) { return line[i].ribbon; });
     }
+  }
+
+  // The deck's top along a chain's centre line, every probe step, as a wheel rides it.
+  struct LinePoint {
+    glm::vec3 p;  // the top at the centre line
+    glm::vec3 tangent, right, up;
+    float s = 0;      // along the chain
+    float along = 0;  // along its spline
+    const Ribbon* ribbon = nullptr;
+  };
+  LinePoint PointOf(const Ribbon& r, float d) const {
+    const engine::Transform& t = r.spline->transform();
+    const engine::SplineSample x = r.spline->EvaluateAtDistance(d);
+    LinePoint q;
+    q.tangent = glm::normalize(LocalDir(t.TransformDirection(x.tangent)));
+    q.right = glm::normalize(LocalDir(t.TransformDirection(x.rotation * glm::vec3(1, 0, 0))));
+    q.up = glm::normalize(glm::cross(q.tangent, q.right));
+    q.p = Local(t.TransformPoint(x.position)) + q.up * r.top;
+    q.ribbon = &r;
+    q.along = d;
+    return q;
+  }
+  std::vector<LinePoint> LineOf(const std::vector<const Ribbon*>& chain) const {
+    std::vector<LinePoint> line;
+    for (const Ribbon* r : chain) {
+      const int steps = std::max(1, static_cast<int>(std::ceil(r->length / kProbeStep)));
+      for (int k = 0; k <= steps; ++k) {
+        LinePoint q = PointOf(*r, r->a + r->length * static_cast<float>(k) / static_cast<float>(steps));
+        if (!line.empty()) {
+          const float step = glm::length(q.p - line.back().p);
+          if (step < 1e-3f) continue;  // where a piece starts as the one before ends
+          q.s = line.back().s + step;
+        }
+        line.push_back(q);
+      }
+    }
+    return line;
+  }
+  // The road between two neighbouring points of a line, on its own curve where they share one.
+  LinePoint Between(const LinePoint& a, const LinePoint& b, float w) const {
+    if (a.ribbon->spline == b.ribbon->spline) {
+      LinePoint q = PointOf(*a.ribbon, a.along + (b.along - a.along) * w);
+      q.s = a.s + (b.s - a.s) * w;
+      return q;
+    }
+    LinePoint q = w < 0.5f ? a : b;
+    q.p = glm::mix(a.p, b.p, w);
+    q.s = a.s + (b.s - a.s) * w;
+    return q;
+  }
+
+  // The points of line[k]'s own spline within a probe span either side of it, as [lo, hi]; false
+  // where the spline is too short there to measure over.
+  static bool Window(const std::vector<LinePoint>& line, std::size_t k, std::size_t& lo, std::size_t& hi) {
+    const engine::Spline* spline = line[k].ribbon->spline;
+    lo = hi = k;
+    while (lo > 0 && line[lo - 1].ribbon->spline == spline &&
+           line[k].s - line[lo - 1].s <= kProbeSpan + 1e-3f)
+      --lo;
+    while (hi + 1 < line.size() && line[hi + 1].ribbon->spline == spline &&
+           line[hi + 1].s - line[k].s <= kProbeSpan + 1e-3f)
+      ++hi;
+    return line[hi].s - line[lo].s >= kProbeSpan - 1e-3f;
+  }
+
+  // Whether a wheel at the speed cap leaves the road at line[k]: speed^2 x the convex curvature of
+  // its centre's path reaches gravity. On a slope it presses with g cos(slope) and travels
+  // 1 / cos(slope) faster than its capped horizontal speed. Measured on one spline: where two meet,
+  // the kink is its own rule.
+  static bool LiftsOff(const std::vector<LinePoint>& line, std::size_t k) {
+    std::size_t lo = 0, hi = 0;
+    if (!Window(line, k, lo, hi)) return false;
+    const float crest = (Pitch(line[lo].tangent) - Pitch(line[hi].tangent)) / (line[hi].s - line[lo].s);
+    if (crest <= 0) return false;
+    const float path = crest / (1.0f + kWheelRadius * crest);  // the wheel centre's, a radius out
+    const float cosine = std::cos(Pitch(line[k].tangent));
+    return path >= kLiftOffCurvature * cosine * cosine * cosine;
+  }
+
+  // Grade and bend radius along each ridden spline, from its own curve.
+  void CheckProfiles(const std::vector<LinePoint>& line) {
+    std::string at;
+    Stretch steep([&](const Stretch& x) {
+      Fault(at, "a grade of " + Num(x.worst) + " at " + Vec(x.where) + " (" + x.Along() +
+                    "): steeper than a road may be (keep the rise per unit run within " + Num(x.bound) + ")");
+    });
+    Stretch tight([&](const Stretch& x) {
+      Fault(at, "a bend of radius " + Num(1.0f / x.worst) + " at " + Vec(x.where) + " (" + x.Along() +
+                    "): below " + Num(1.0f / x.bound) +
+                    ", half the deck's width, its inner edge folds over itself");
+    });
+    const engine::Spline* spline = nullptr;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+      const LinePoint& q = line[k];
+      std::size_t lo = 0, hi = 0;
+      const bool measured = Window(line, k, lo, hi);
+      if (!measured || q.ribbon->spline != spline) {
+        steep.End();
+        tight.End();
+      }
+      if (q.ribbon->spline != spline) spline = q.ribbon->spline, at = paths_.Of(spline->sceneObject());
+      if (!measured) continue;
+      const LinePoint &a = line[lo], &b = line[hi];
+      const float run = std::max(glm::length(glm::vec2(b.p.x - a.p.x, b.p.z - a.p.z)), 1e-6f);
+      const float bend = std::abs(AngleTo(Heading(a.tangent), Heading(b.tangent))) / run;  // 1 / radius
+      const float grade = std::abs(std::tan(Pitch(q.tangent)));
+      const float bendLimit = 1.0f / (q.ribbon->HalfWidth() * kMinRadiusPerHalfWidth);
+      steep.See(grade > kMaxGrade, grade, kMaxGrade, q.along, q.p);
+      tight.See(bend > bendLimit, bend, bendLimit, q.along, q.p);
+    }
+    steep.End();
+    tight.End();
+  }
+
+  // A wheel at the speed cap thrown from line[k]: where it comes down again. It rises and falls
+  // as gravity has it from the moment it leaves; its grip keeps turning it along the road as long
+  // as its contact holds, and from the moment the gap opens past that it flies straight on.
+  struct Flight {
+    float hop = 0;      // highest above the road
+    float length = 0;   // along the road to where it lands
+    float lateral = 0;  // from the centre line where it lands
+    bool flew = false;  // the contact let go: no grip, no steering
+    bool offDeck = false;
+    bool beyondEnd = false;
+    std::size_t landed = 0;  // the line point it comes down before
+  };
+  Flight Fly(const std::vector<LinePoint>& line, std::size_t k) const {
+    constexpr float kStep = 0.005f;  // seconds: under a fifth of a unit at the cap
+    constexpr int kMostSteps = 4000;
+    const auto flat = [](const glm::vec3& v) { return glm::vec2(v.x, v.z); };
+    const LinePoint& from = line[k];
+    const glm::vec3 start = from.p + from.up * kWheelRadius;
+    const float climb = kSpeedCap * from.tangent.y / std::max(glm::length(flat(from.tangent)), 1e-3f);
+    Flight f;
+    std::size_t j = k;
+    float w = 0;              // between line[j] and line[j + 1]
+    glm::vec2 plan(0.0f);     // where it flies straight from, once free
+    glm::vec2 heading(0.0f);  // and its horizontal velocity then
+    float freeAt = 0;
+    for (int n = 1; n <= kMostSteps; ++n) {
+      const float t = kStep * static_cast<float>(n);
+      const float y = start.y + climb * t - 0.5f * kGravity * t * t;
+      glm::vec2 c;
+      if (!f.flew) {
+        // Held to the road: the wheel's centre, a radius out from it, moves on by a cap's worth
+        // of horizontal travel.
+        const auto centre = [&](const LinePoint& q) { return flat(q.p + q.up * kWheelRadius); };
+        for (float travel = kSpeedCap * kStep; j + 1 < line.size();) {
+          const float span = glm::length(centre(line[j + 1]) - centre(line[j]));
+          if (span * (1.0f - w) >= travel) {
+            w += span > 0 ? travel / span : 1.0f;
+            break;
+          }
+          travel -= span * (1.0f - w);
+          ++j, w = 0;
+        }
+        if (j + 1 >= line.size()) break;
+        c = centre(Between(line[j], line[j + 1], w));
+      } else {
+        c = plan + heading * (t - freeAt);
+        // The road beneath: the nearest stretch of line on from the last, in plan.
+        const auto onto = [&](std::size_t i, float& at) {
+          const glm::vec2 ab = flat(line[i + 1].p - line[i].p);
+          at = std::clamp(glm::dot(c - flat(line[i].p), ab) / std::max(glm::dot(ab, ab), 1e-9f), 0.0f, 1.0f);
+          return glm::length(c - flat(line[i].p) - ab * at);
+        };
+        float next = 0;
+        while (j + 2 < line.size() && onto(j + 1, next) <= onto(j, w)) ++j;
+        onto(j, w);
+        if (j + 2 >= line.size() && w >= 1.0f) break;  // past the end of the road
+      }
+      const LinePoint under = Between(line[j], line[j + 1], w);
+      const float clearance = glm::dot(glm::vec3(c.x, y, c.y) - under.p, under.up) - kWheelRadius;
+      f.hop = std::max(f.hop, clearance);
+      f.length = under.s - from.s;
+      f.landed = j + 1;
+      if (clearance <= 0.0f) {
+        f.lateral = glm::dot(c - flat(under.p), glm::normalize(flat(under.right)));
+        f.offDeck = f.lateral < under.ribbon->left || f.lateral > under.ribbon->right;
+        return f;
+      }
+      if (!f.flew && clearance > kContactHold) {
+        f.flew = true;
+        plan = c;
+        heading = glm::normalize(flat(under.tangent)) * kSpeedCap;
+        freeAt = t;
+      }
+    }
+    f.beyondEnd = true;
+    f.landed = line.size();
+    return f;
+  }
+
+  // Where a wheel at the speed cap leaves a brow, it must come down soon, low and on the deck.
+  // Each brow is one fault, with its worst flight.
+  void CheckBrows(const std::vector<LinePoint>& line) {
+    struct Bad {
+      std::size_t to = 0;  // where its last flight lands
+      std::size_t worstAt = 0;
+      Flight worst;
+    };
+    std::optional<Bad> open;
+    const auto report = [&] {
+      if (!open) return;
+      const Flight& f = open->worst;
+      const LinePoint& at = line[open->worstAt];
+      std::vector<std::string> why;
+      if (f.hop > kMaxBrowHop)
+        why.push_back("rises " + Num(f.hop) + " above the road (keep within " + Num(kMaxBrowHop) +
+                      ", the wheel's radius)");
+      if (f.beyondEnd) {
+        why.push_back("does not come down before the road ends");
+      } else {
+        if (f.length > kMaxBrowFlight)
+          why.push_back("comes down " + Num(f.length) + " further on (keep within " + Num(kMaxBrowFlight) +
+                        ", as long as a hop of the wheel's radius stays up)");
+        if (f.offDeck)
+          why.push_back("comes down " + Num(std::abs(f.lateral)) + " " + (f.lateral < 0 ? "left" : "right") +
+                        " of the centre line, off the deck (no grip in the air: it flies straight on where "
+                        "the road bends)");
+      }
+      std::string all;
+      for (std::size_t i = 0; i < why.size(); ++i)
+        all += (i == 0 ? "" : (i + 1 == why.size() ? " and " : ", ")) + why[i];
+      Fault(paths_.Of(at.ribbon->spline->sceneObject()),
+            "a brow at " + Vec(at.p) + " throws a wheel at the speed cap " + Num(kSpeedCap) +
+                " (speed^2 x curvature above gravity); its flight " + all);
+      open.reset();
+    };
+    std::size_t k = 0;
+    while (k < line.size()) {
+      if (!LiftsOff(line, k)) {
+        if (open && k > open->to) report();
+        ++k;
+        continue;
+      }
+      const Flight f = Fly(line, k);
+      // A hop the contact holds through is no flight: the wheel keeps its grip.
+      const bool bad =
+          f.flew && (f.hop > kMaxBrowHop || f.length > kMaxBrowFlight || f.offDeck || f.beyondEnd);
+      if (bad) {
+        if (!open) open = Bad{f.landed, k, f};
+        open->to = std::max(open->to, f.landed);
+        if (f.hop > open->worst.hop) open->worstAt = k, open->worst = f;
+      }
+      k = std::max(k + 1, f.landed);
+    }
+    report();
   }
 
   template <class At, class RibbonAt>

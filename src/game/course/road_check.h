@@ -28,22 +28,33 @@ inline constexpr float kFallDepth = PlayerView::FALL_DEPTH;
 // Widest gap and highest step between consecutive surface pieces a wheel rolls over unharmed.
 inline constexpr float kMaxSeamGap = 0.3f;
 inline constexpr float kMaxSeamStep = 0.12f;
-// Where two splines meet, a kink in heading or grade turns the wheel's travel at once: at the
-// speed cap it meets the new surface at kSpeedCap x sin(kink), held to the speed a drop off the
-// highest allowed step lands with (about 2.5 degrees).
+// Where two splines meet, a kink in heading, or in grade into a climb, turns the wheel's travel at
+// once: at the speed cap it meets the new surface at kSpeedCap x sin(kink), held to the speed a
+// drop off the highest allowed step lands with (about 2.5 degrees).
 inline const float kMaxJointKinkDegrees = static_cast<float>(
     std::asin(std::sqrt(2.0 * kGravity * kMaxSeamStep) / kSpeedCap) * 180.0 / 3.14159265358979);
-// A wheel at the speed cap keeps to a brow while speed^2 x curvature stays below gravity (the
-// check takes the brow's own slope into account): convex vertical curvature per unit of road.
-inline constexpr float kMaxBrowCurvature = kGravity / (kSpeedCap * kSpeedCap);
+// The physics keeps a wheel in touch with the road until the gap under it opens past 1 cm (its
+// contacts' own hold): a hop no higher keeps its contact, and its grip, as on a smooth road.
+inline constexpr float kContactHold = 0.01f;
+// Over a crest the same kink throws the wheel up instead, into a hop of (kSpeedCap x sin(kink))^2
+// / 2g: kept within the contact's hold, a joint rides as the road it joins (about 0.73 degrees,
+// 0.0127 of grade).
+inline const float kMaxCrestKinkDegrees = static_cast<float>(
+    std::asin(std::sqrt(2.0 * kGravity * kContactHold) / kSpeedCap) * 180.0 / 3.14159265358979);
+// A wheel at the speed cap leaves a brow where speed^2 x the convex curvature of its path reaches
+// gravity (the check takes the brow's own slope into account): convex vertical curvature per unit.
+inline constexpr float kLiftOffCurvature = kGravity / (kSpeedCap * kSpeedCap);
+// Where it leaves, its flight is worked out against the road ahead: it may rise no more than the
+// wheel's own radius above the road, and must come down on the deck (across its width too) no
+// further on than a hop that high takes over level road at the speed cap (about 25.9 units), so
+// the rider is never long out of the steering or over a bend the flight does not follow.
+inline constexpr float kMaxBrowHop = kWheelRadius;
+inline const float kMaxBrowFlight =
+    static_cast<float>(kSpeedCap * 2.0 * std::sqrt(2.0 * kMaxBrowHop / kGravity));
 // Below half the deck's width a bend's inner edge folds over itself.
 inline constexpr float kMinRadiusPerHalfWidth = 1.0f;
 // Steepest climb or descent (rise per unit run).
 inline constexpr float kMaxGrade = 0.25f;
-// A bend that climbs twists the ridden sheet between its flat cells: beyond this grade x
-// curvature (rise per unit times 1 / radius) a fast wheel loses it on the creases. Measured on
-// the sheet as the roads are built; exact contact with the road's surface lifts it.
-inline constexpr float kMaxGradeCurvature = 0.001f;
 // The road may pass over itself only this much higher: the rider stands about 2.6 tall and the
 // deck's slab is 1.2 deep. Closer than a deck width and this, the decks overlap.
 inline constexpr float kOverpassClearance = 4.0f;

@@ -112,6 +112,10 @@ class Reader {
     const std::string at = path + "/" + key;
     if (it == o.end()) {
       Fault(at, "missing");
+    } else if (it->is_object() && it->contains("beforeEnd")) {
+      place.beforeEnd = Number(*it, "beforeEnd", at, std::nullopt);
+      if (*place.beforeEnd < 0) Fault(at + "/beforeEnd", "expected a distance (0 or more)");
+      if (it->contains("z")) Fault(at, "a place is by z or before the end, not both");
     } else if (it->is_object()) {
       place.z = Number(*it, "z", at, std::nullopt);
     } else if (it->is_number() && std::isfinite(it->get<double>()) && it->get<double>() >= 0) {
@@ -122,12 +126,12 @@ class Reader {
     return place;
   }
 
-  // The objects of an optional array, each with its JSON path.
+  // The objects of an optional array, each with its JSON path (`base` is the path of `o`).
   template <class F>
-  void Each(const json& o, const char* key, F&& read) {
+  void Each(const json& o, const char* key, F&& read, const std::string& base = "") {
     auto it = o.find(key);
     if (it == o.end()) return;
-    const std::string at = std::string("/") + key;
+    const std::string at = base + "/" + key;
     if (!it->is_array()) {
       Fault(at, "expected a list");
       return;
@@ -163,6 +167,54 @@ class Reader {
   std::size_t start_ = faults_.size();
 };
 
+// A line of legs: each a straight or an arc that turns, the grade knots in order along them.
+LaidLine ReadLaidLine(Reader& r, const json& o) {
+  LaidLine line;
+  const std::string at = "/line";
+  if (!o.is_object()) {
+    r.Fault(at, "expected an object with its legs and grades");
+    return line;
+  }
+  for (const auto& [key, value] : o.items()) {
+    if (key != "legs" && key != "grades" && key != "nodeSpacing") r.Fault(at + "/" + key, "unknown field");
+  }
+  r.Each(
+      o, "legs",
+      [&](const json& leg, const std::string& path) {
+        RoadLeg l;
+        if (leg.contains("straight")) {
+          if (leg.contains("radius") || leg.contains("turn"))
+            r.Fault(path, "a leg is a straight or an arc (radius and turn), not both");
+          l.length = r.Number(leg, "straight", path, std::nullopt);
+          if (l.length <= 0) r.Fault(path + "/straight", "expected a length above 0");
+        } else {
+          l.radius = r.Number(leg, "radius", path, std::nullopt);
+          l.turn = r.Number(leg, "turn", path, std::nullopt);
+          if (l.radius <= 0) r.Fault(path + "/radius", "expected a radius above 0");
+          if (l.turn == 0 || std::abs(l.turn) > 360)
+            r.Fault(path + "/turn", "expected degrees turned, from -360 to 360 and not 0");
+        }
+        line.legs.push_back(l);
+      },
+      at);
+  if (line.legs.empty()) r.Fault(at + "/legs", "a line needs one leg or more");
+  r.Each(
+      o, "grades",
+      [&](const json& knot, const std::string& path) {
+        GradeKnot k{r.Number(knot, "at", path, std::nullopt), r.Number(knot, "grade", path, std::nullopt)};
+        if (k.at < 0 || (!line.grades.empty() && k.at < line.grades.back().at))
+          r.Fault(path + "/at", "expected a plan distance (0 or more) no shorter than the knot before");
+        line.grades.push_back(k);
+      },
+      at);
+  if (line.grades.empty()) r.Fault(at + "/grades", "a line needs one grade knot or more");
+  // Closer nodes than this would only multiply them; further ones bend the line off its legs.
+  line.nodeSpacing = r.Number(o, "nodeSpacing", at, kNodeSpacing);
+  if (line.nodeSpacing < 1 || line.nodeSpacing > 2 * kNodeSpacing)
+    r.Fault(at + "/nodeSpacing", "expected from 1 to " + std::to_string(static_cast<int>(2 * kNodeSpacing)));
+  return line;
+}
+
 }  // namespace
 
 std::optional<RoadDesign> ReadRoadDesign(const json& j, const std::string& file,
@@ -173,9 +225,9 @@ std::optional<RoadDesign> ReadRoadDesign(const json& j, const std::string& file,
     return std::nullopt;
   }
   // A misspelt key would quietly lose what it says.
-  static const char* const kKeys[] = {"name",    "title",  "character", "notes",    "waypoints",
-                                      "heights", "pieces", "coins",     "flags",    "obstacles",
-                                      "blocks",  "buoys",  "balloons",  "openRails"};
+  static const char* const kKeys[] = {"name",   "title",  "character", "notes",    "waypoints", "heights",
+                                      "line",   "joints", "pieces",    "coins",    "flags",     "obstacles",
+                                      "blocks", "buoys",  "balloons",  "openRails"};
   for (const auto& [key, value] : j.items()) {
     if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
       r.Fault("/" + key, "unknown field");
@@ -192,9 +244,19 @@ std::optional<RoadDesign> ReadRoadDesign(const json& j, const std::string& file,
     w.slope = r.OptionalNumber(o, "slope", path);
     d.waypoints.push_back(w);
   });
-  if (d.waypoints.size() < 2) r.Fault("/waypoints", "a road needs two waypoints or more");
   r.Each(j, "heights", [&](const json& o, const std::string& path) {
     d.heights.push_back({r.Point(o, "at", path), r.OptionalNumber(o, "slope", path)});
+  });
+  if (auto it = j.find("line"); it != j.end()) {
+    if (j.contains("waypoints") || j.contains("heights"))
+      r.Fault("/line", "a line is laid from legs or through waypoints and height marks, not both");
+    d.line = ReadLaidLine(r, *it);
+  } else if (d.waypoints.size() < 2) {
+    r.Fault("/waypoints", "a road needs two waypoints or more");
+  }
+  r.Each(j, "joints", [&](const json& o, const std::string& path) {
+    d.joints.push_back(
+        {r.Place(o, "at", path), r.Number(o, "turn", path, 0.0), r.Number(o, "grade", path, 0.0)});
   });
   r.Each(j, "pieces", [&](const json& o, const std::string& path) {
     d.pieces.push_back({r.Place(o, "end", path), r.Choice<DeckKind>(o, "kind", path,

@@ -1,6 +1,7 @@
 #pragma once
-// A road as a designer describes it: the waypoints its centre line rounds, the height marks it
-// passes, its deck widths, and where its coins, flags, obstacles and props stand. The road builder
+// A road as a designer describes it: the waypoints its centre line rounds and the height marks it
+// passes (or the legs it is laid from, with its grade along the way), the joints where a new spline
+// begins, its deck widths, and where its coins, flags, obstacles and props stand. The road builder
 // turns it into a segment template; designs come from JSON files or from the stage drawer.
 //
 //   {"name": "Road01", "title": "Sunny Loop", "character": "warm-up: ...", "notes": "...",
@@ -12,8 +13,14 @@
 //    "blocks": [{"at": {"z": 293}, "count": 3, "spacing": 10}], "buoys": [{"at": {"z": 28}}],
 //    "balloons": [{"at": {"z": 90}, "side": 1}], "openRails": [{"from": 100, "to": {"z": 200}}]}
 //
-// A place along the road ("at", "end") is a distance along its centre line, or {"z": Z}: where the
-// line first reaches local z.
+// Instead of waypoints and height marks, a line laid leg by leg, exactly as tight as written:
+//
+//    "line": {"legs": [{"straight": 40}, {"radius": 28, "turn": 90}, ...],
+//             "grades": [{"at": 0, "grade": 0}, {"at": 45, "grade": 0.09}, ...], "nodeSpacing": 12},
+//    "joints": [{"at": 190, "turn": 1, "grade": 0.01}]
+//
+// A place along the road ("at", "end") is a distance along its centre line, {"z": Z}: where the
+// line first reaches local z, or {"beforeEnd": D}: D short of the line's end.
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,9 +29,13 @@
 
 namespace course {
 
+// Spline nodes lie this far apart along a road's centre line (a laid line may ask for closer).
+inline constexpr double kNodeSpacing = 12.0;
+
 struct RoadPlace {
-  double distance = 0;      // along the centre line, when `z` is not set
-  std::optional<double> z;  // where the line first reaches this local z
+  double distance = 0;                             // along the centre line, when neither of the others is set
+  std::optional<double> z;                         // where the line first reaches this local z
+  std::optional<double> beforeEnd = std::nullopt;  // this far short of the line's end
 };
 
 // A corner of the centre line's polyline (rounded by the widest arc that fits). A straight one
@@ -39,6 +50,38 @@ struct RoadWaypoint {
 struct RoadHeightMark {
   glm::dvec3 at{0.0};
   std::optional<double> slope;
+};
+
+// A leg of a laid line: a straight `length` long when `radius` is 0, else an arc of `radius`
+// turning `turn` degrees (positive to the right: from +z towards +x).
+struct RoadLeg {
+  double length = 0;
+  double radius = 0;
+  double turn = 0;
+};
+
+// The grade (rise per unit of plan length) at `at` units of plan length along the legs; linear
+// between knots, so a brow from g0 to g1 over a run L bends by about (g0 - g1) / L per unit.
+struct GradeKnot {
+  double at = 0;
+  double grade = 0;
+};
+
+// A centre line from legs. It starts at the root heading +z and must end heading +z; when it does
+// not end at x 0 (where the finish module sits), a level jog of two arcs is laid before its last
+// leg to bring it there. Nodes are at most `nodeSpacing` apart, closer in tight arcs.
+struct LaidLine {
+  std::vector<RoadLeg> legs;
+  std::vector<GradeKnot> grades;
+  double nodeSpacing = kNodeSpacing;
+};
+
+// Where one spline of the road ends and the next begins: at the node nearest `at`, the later
+// spline leaving `turn` degrees to the right of the earlier one's heading and `grade` steeper.
+struct RoadJoint {
+  RoadPlace at;
+  double turn = 0;
+  double grade = 0;
 };
 
 enum class DeckKind { Normal, Wide, Narrow };
@@ -102,6 +145,8 @@ struct RoadDesign {
   std::string notes;      // the designer's own
   std::vector<RoadWaypoint> waypoints;
   std::vector<RoadHeightMark> heights;
+  std::optional<LaidLine> line;  // instead of waypoints and height marks
+  std::vector<RoadJoint> joints;
   std::vector<RoadPiece> pieces;
   std::vector<CoinRun> coins;
   std::vector<RoadPlace> flags;

@@ -1,5 +1,6 @@
 #include "game/course/road_segment_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -46,33 +47,105 @@ J Item(const char* templatePath, const std::string& name, J transform) {
 
 J Position(const glm::dvec3& p) { return J{{"position", Vec2(p)}}; }
 
+// A mesh bent along the road, with the part of it it covers (as written: fractions of the line).
+struct TrackPiece {
+  J mesh;
+  double from = 0, to = 0;
+};
+
+J Span(double from, double to, double length, TrackPiece& piece) {
+  J span = Span(from, to, length);
+  piece.from = span["from"].get<double>();
+  piece.to = span["to"].get<double>();
+  return span;
+}
+
+J Nodes(const std::vector<engine::SplineNode>& nodes, std::size_t from, std::size_t to) {
+  J out = J::array();
+  for (std::size_t i = from; i <= to; ++i) {
+    out.push_back(J{{"position", Vec2(glm::dvec3(nodes[i].position))},
+                    {"direction", Vec2(glm::dvec3(nodes[i].direction))}});
+  }
+  return out;
+}
+
+J Track(const std::string& name, J nodes, J pieces) {
+  return J{
+      {"name", name},
+      {"components",
+       J::array(
+           {J{{"type", "Spline"}, {"samplesPerSegment", kSamplesPerSegment}, {"nodes", std::move(nodes)}}})},
+      {"children", std::move(pieces)}};
+}
+
+// One spline per stretch between joints, each with its share of the meshes: the same distances
+// along the road, as fractions of its own stretch.
+J Tracks(const RoadLine& c, const std::vector<TrackPiece>& pieces) {
+  const auto& nodes = c.nodes();
+  J tracks = J::array();
+  if (c.joints().empty()) {
+    J all = J::array();
+    for (const TrackPiece& p : pieces) all.push_back(p.mesh);
+    tracks.push_back(Track("Track", Nodes(nodes, 0, nodes.size() - 1), std::move(all)));
+    return tracks;
+  }
+  std::vector<std::size_t> cuts{0};
+  for (const SplineJoint& j : c.joints()) cuts.push_back(j.node);
+  cuts.push_back(nodes.size() - 1);
+  const double length = c.length();
+  for (std::size_t part = 0; part + 1 < cuts.size(); ++part) {
+    const std::string suffix = part > 0 ? "_" + std::to_string(part + 1) : "";
+    const double d0 = c.NodeDistance(cuts[part]), d1 = c.NodeDistance(cuts[part + 1]);
+    J own = J::array();
+    for (const TrackPiece& p : pieces) {
+      const double lo = std::max(p.from * length, d0), hi = std::min(p.to * length, d1);
+      // Slivers are railing ends (the build keeps deck changes clear of joints).
+      if (hi - lo < kMinSplinePiece) continue;
+      J mesh = p.mesh;
+      mesh["components"][0]["from"] = Round((lo - d0) / (d1 - d0), 6);
+      mesh["components"][0]["to"] = Round((hi - d0) / (d1 - d0), 6);
+      mesh["name"] = mesh["name"].get<std::string>() + suffix;
+      own.push_back(std::move(mesh));
+    }
+    J stretch = Nodes(nodes, cuts[part], cuts[part + 1]);
+    if (part > 0) stretch[0]["direction"] = Vec2(c.joints()[part - 1].direction);
+    tracks.push_back(
+        Track(part > 0 ? "Track" + std::to_string(part + 1) : "Track", std::move(stretch), std::move(own)));
+  }
+  return tracks;
+}
+
 }  // namespace
 
 J WriteSegmentTemplate(const RoadBuild& road) {
   const RoadLine& c = road.line;
   const double length = c.length();
-  J track = J::array();
+  std::vector<TrackPiece> track;
   for (std::size_t i = 0; i < road.deck.size(); ++i) {
     const DeckSpan& piece = road.deck[i];
     const double hw = HalfWidth(piece.kind);
-    const J span = Span(piece.from, piece.to, length);
+    TrackPiece surface, deck;
+    const J span = Span(piece.from, piece.to, length, surface);
+    deck.from = surface.from;
+    deck.to = surface.to;
     const std::string n = std::to_string(i + 1);
     J sheet = J::array();
     for (int k = 0; k <= kSheetColumns; ++k)
       sheet.push_back(J::array({Round(-hw + 2 * hw * k / kSheetColumns, 4), 0}));
     // The ridden top is a single sheet (its collider stays light); the slab under it is for the
     // eye only.
-    track.push_back(
+    surface.mesh =
         J{{"name", "Surface" + n},
           {"tag", "Road"},
           {"components", J::array({Profile(span, false, kSheetStep, sheet), Renderer("Materials/Course/Road"),
-                                   J{{"type", "MeshCollider"}}})}});
+                                   J{{"type", "MeshCollider"}}})}};
+    track.push_back(std::move(surface));
     const J slab = J::array(
         {J::array({-hw, -0.08}), J::array({hw, -0.08}), J::array({hw, -kSlab}), J::array({-hw, -kSlab})});
-    track.push_back(
-        J{{"name", "Deck" + n},
-          {"components", J::array({Profile(span, true, piece.kind == DeckKind::Normal ? 3 : 2, slab),
-                                   Renderer("Materials/Course/RoadSide")})}});
+    deck.mesh = J{{"name", "Deck" + n},
+                  {"components", J::array({Profile(span, true, piece.kind == DeckKind::Normal ? 3 : 2, slab),
+                                           Renderer("Materials/Course/RoadSide")})}};
+    track.push_back(std::move(deck));
   }
   J railBoxes = J::array();
   const auto rails = road.RailSpans();
@@ -87,9 +160,12 @@ J WriteSegmentTemplate(const RoadBuild& road) {
       // more cheaply than a long curved mesh beside the road.
       const J shape = J::array({J::array({lo, -0.3}), J::array({lo, kRailHeight}),
                                 J::array({hi, kRailHeight}), J::array({hi, -0.3})});
-      track.push_back(J{{"name", name + std::to_string(i + 1)},
-                        {"components", J::array({Profile(Span(rail.from, rail.to, length), true, 4, shape),
-                                                 Renderer("Materials/Course/Railing")})}});
+      TrackPiece strip;
+      const J span = Span(rail.from, rail.to, length, strip);
+      strip.mesh =
+          J{{"name", name + std::to_string(i + 1)},
+            {"components", J::array({Profile(span, true, 4, shape), Renderer("Materials/Course/Railing")})}};
+      track.push_back(std::move(strip));
       J boxes = J::array();
       const double lateral = side * (hw + 0.2);
       const auto stretches = road.RailStretches(rail.from, rail.to, lateral);
@@ -112,17 +188,7 @@ J WriteSegmentTemplate(const RoadBuild& road) {
           J{{"name", name + "Colliders" + std::to_string(i + 1)}, {"children", std::move(boxes)}});
     }
   }
-  J nodes = J::array();
-  for (const auto& node : c.nodes()) {
-    nodes.push_back(
-        J{{"position", Vec2(glm::dvec3(node.position))}, {"direction", Vec2(glm::dvec3(node.direction))}});
-  }
-  J children = J::array();
-  children.push_back(J{{"name", "Track"},
-                       {"components", J::array({J{{"type", "Spline"},
-                                                  {"samplesPerSegment", kSamplesPerSegment},
-                                                  {"nodes", std::move(nodes)}}})},
-                       {"children", std::move(track)}});
+  J children = Tracks(c, track);
   for (auto& b : railBoxes) children.push_back(std::move(b));
 
   auto yaw = [&](double d) { return Round2(c.Heading(d)); };

@@ -1,8 +1,8 @@
 #pragma once
-// A laid-out road as a segment template, the JSON the template loader reads: the spline with the
-// ridden sheets ("Road"-tagged, with colliders) and the decks under them, railings drawn as bent
-// strips and colliding as rows of boxes, the coins, flags, obstacles, props, the goal and the
-// finish module. Every coordinate is rounded to 0.01, so the same design gives the same bytes.
+// A laid-out road as a segment template, the JSON the template loader reads: the spline (one per
+// stretch between joints) with the ridden sheets ("Road"-tagged, with colliders) and the decks
+// under them, railings drawn as bent strips and colliding as rows of boxes, the coins, flags,
+// obstacles, props, the goal and the finish module. Every coordinate is rounded to 0.01, so the same design gives the same bytes.
 #include <nlohmann/json.hpp>
 #include <string>
 

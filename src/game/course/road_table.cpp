@@ -83,7 +83,9 @@ std::string RoadTableRow(int number, const RoadBuild& road) {
   char text[1024];
   std::snprintf(text, sizeof text,
                 "| %d | %s | %s | %d | %.0f | %d | %.0f (%+.0f) | %s | %d | %d | ~%.0f s |", number,
-                road.design.title.c_str(), road.design.character.c_str(), GameplayConstant::ROAD_LENGTH_V2,
+                road.design.title.c_str(), road.design.character.c_str(),
+                static_cast<int>(
+                    std::lround(road.line.At(road.line.length()).position.z + RoadLevel::LENGTH_PAST_FINISH)),
                 f.ridden, f.turns, f.climb, f.rise, obstacles.c_str(), f.coins, f.flags, f.seconds);
   return text;
 }

@@ -37,15 +37,24 @@ void PlayerDataManager::Load() {
     const std::string corruptKey = FreeCorruptKey(key);
     const engine::PrefsType kind = engine::TypeOf(*stored);
     store->Set(corruptKey, *stored);
-    engine::Log::Error("player data \"" + key + "\" is not a record (an entry of kind " + engine::ToString(kind) +
-                       "); kept it as \"" + corruptKey + "\" and starting a fresh record");
+    engine::Log::Error("player data \"" + key + "\" is not a record (an entry of kind " +
+                       engine::ToString(kind) + "); kept it as \"" + corruptKey +
+                       "\" and starting a fresh record");
   } else if (!text.empty()) {
     std::string error;
-    if (auto record = PlayerTransaction::FromJson(text, error)) {
+    std::vector<std::string> clamped;
+    if (auto record = PlayerTransaction::FromJson(text, error, &clamped)) {
+      for (const auto& note : clamped) engine::Log::Warning("player data \"" + key + "\": " + note);
       if (record->currentStage < 1) {
         engine::Log::Warning("player data \"" + key + "\" has stage " + std::to_string(record->currentStage) +
                              "; loading stage 1");
         record->currentStage = 1;
+      }
+      // The game only ever adds coins: a negative balance is a damaged one.
+      if (record->numberOfCoins < 0) {
+        engine::Log::Warning("player data \"" + key + "\" has " + std::to_string(record->numberOfCoins) +
+                             " coins; loading 0");
+        record->numberOfCoins = 0;
       }
       data = *record;
       loaded = true;

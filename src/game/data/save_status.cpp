@@ -48,8 +48,14 @@ std::string SaveStatus::Reason() {
   engine::PrefsStore* store = Store();
   if (!store) return "there is no preference store";
   if (store->path().empty()) return expected_ ? "the data folder could not be used" : std::string();
-  if (!store->writable()) return "the data in " + store->location() + " is read-only";
-  if (writeFailing_) return "writing " + store->location() + " fails (is the disk full or read-only?)";
+  if (!store->writable()) {
+    return "the data in " + store->location() + " is read-only" +
+           (store->readOnlyReason().empty() ? "" : " (" + store->readOnlyReason() + ")");
+  }
+  // A write that got through since the frame ended (the last one, at quit) ends the failure.
+  const bool failing = writeFailing_ && store->dirty();
+  if (failing && !store->lockedOut().empty()) return "saving waits for a lock: " + store->lockedOut();
+  if (failing) return "writing " + store->location() + " fails (is the disk full or read-only?)";
   return {};
 }
 

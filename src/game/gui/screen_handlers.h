@@ -8,3 +8,5 @@ class UIMainGameHandler : public Kestrel::GUI::GUIHandlerBase {};
 class UISettingHandler : public Kestrel::GUI::GUIHandlerBase {};
 class UIResultWinHandler : public Kestrel::GUI::GUIHandlerBase {};
 class UIResultLoseHandler : public Kestrel::GUI::GUIHandlerBase {};
+// The pause screen is outside the manager's list too: the run's pause brings it up (GamePause).
+class UIPauseHandler : public Kestrel::GUI::GUIHandlerBase {};

@@ -6,6 +6,7 @@
 #include "game/course/road_controller.h"
 #include "game/course/road_level.h"
 #include "game/data/player_data_manager.h"
+#include "game/flow/game_pause.h"
 #include "game/flow/player_view.h"
 #include "game/rider/unicycle.h"
 
@@ -14,6 +15,11 @@ void UIMainGame::Describe(engine::TypeBuilder& t) {
   t.Field("PlayerProgress", &UIMainGame::PlayerProgress);
   t.Field("progressRect", &UIMainGame::progressRect);
   t.Field("levelNum", &UIMainGame::levelNum);
+  t.Method("OnClickPauseBtn", &UIMainGame::OnClickPauseBtn);
+}
+
+void UIMainGame::OnClickPauseBtn() {
+  if (GamePause* pause = GamePause::Instance.get()) pause->Pause();
 }
 
 std::string UIMainGame::LevelText(int stage) {

@@ -1,6 +1,6 @@
 #pragma once
-// The in-game display: the level label and a marker that travels along the progress bar as the
-// rider advances along the current road.
+// The in-game display: the level label, a marker that travels along the progress bar as the
+// rider advances along the current road, and a pause button.
 #include <string>
 
 #include "engine/anim/tween.h"
@@ -23,6 +23,9 @@ class UIMainGame : public Kestrel::GUI::GUIBase {
 
   bool Show(const Kestrel::GUI::GUIParameter& parameter) override { return GUIBase::Show(parameter); }
   void Hide(const Kestrel::GUI::GUIParameter& parameter) override { GUIBase::Hide(parameter); }
+
+  // The bar's pause button.
+  void OnClickPauseBtn();
 
   // The level label from the record: "Level 07", "Level 12".
   void UpdateLevelNumber();

@@ -49,8 +49,8 @@ bool UIResultWin::Show(const Kestrel::GUI::GUIParameter& parameter) {
   isWin = true;
 
   PlayerDataManager& data = PlayerDataManagerReference::GetInstance();
-  data.data.currentStage += 1;
-  data.data.numberOfCoins += coin;
+  data.data.currentStage = AddSaturated(data.data.currentStage, 1);
+  data.data.numberOfCoins = AddSaturated(data.data.numberOfCoins, coin);
   data.Save();
 
   // The labels show this showing's reward (the count scrolls up to it when the panel carries a
@@ -101,10 +101,13 @@ void UIResultWin::OnClickRewardedBtn() {
   });
 }
 
-void UIResultWin::WatchRewardedAds(std::function<void()> callback) { NewWinScreenContext(std::move(callback)); }
+void UIResultWin::WatchRewardedAds(std::function<void()> callback) {
+  NewWinScreenContext(std::move(callback));
+}
 
 void UIResultWin::NewWinScreenContext(std::function<void()> callback) {
-  PlayerDataManagerReference::GetInstance().data.numberOfCoins += 2;
+  auto& record = PlayerDataManagerReference::GetInstance().data;
+  record.numberOfCoins = AddSaturated(record.numberOfCoins, 2);
   if (callback) callback();
 }
 
@@ -112,7 +115,7 @@ void UIResultWin::TripleCoin(int reward, std::function<void()> callback) {
   ComponentExtensions::SetActive(getCoinButton.get(), false);
   ComponentExtensions::SetActive(rewardButton.get(), false);
   PlayerDataManager& data = PlayerDataManagerReference::GetInstance();
-  data.data.numberOfCoins += 2 * reward;
+  data.data.numberOfCoins = AddSaturated(data.data.numberOfCoins, 2 * static_cast<std::int64_t>(reward));
   data.Save();
   if (engine::TextLabel* label = coinText.get()) {
     engine::UiTweens::Color(*label, {1, 1, 0.7f, 1}, 0.3f)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "brim/core/sound/sound_manager.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -31,6 +32,13 @@ const glm::vec3 kTeleportTarget{0.0f, 10.0f, 730.0f};
 bool SettingsShowed() {
   auto* gui = Kestrel::Internal::SingletonMono<Kestrel::GUI::GUIManagerBase>::instance();
   return gui && gui->IsShowed(GUIName::GUI_UISettingHandler);
+}
+
+// A held game takes no steering: a finger on the pause screen must not start, turn or push the
+// rider, and a push would wait in the wheel until the game goes on.
+bool GamePaused() {
+  const engine::Engine* e = engine::Engine::TryCurrent();
+  return e && e->applicationPaused();
 }
 
 }  // namespace
@@ -143,7 +151,7 @@ glm::vec3 Unicycle::GripForce(float dt) const {
 // --- drag ---
 
 void Unicycle::OnFingerDragBegin(int, glm::vec2 fingerPos, glm::vec2) {
-  if (SettingsShowed()) return;
+  if (SettingsShowed() || GamePaused()) return;
   if (PlayerView::Instance) PlayerView::Instance->FirstTouchStartGame();
   timeCheckMove = 0.0f;
   cacheFingerPosAngle = fingerPos;
@@ -151,7 +159,7 @@ void Unicycle::OnFingerDragBegin(int, glm::vec2 fingerPos, glm::vec2) {
 }
 
 void Unicycle::OnFingerDragMove(int, glm::vec2 fingerPos, glm::vec2) {
-  if (!playerView || playerView->gameState != GameState::Started) return;
+  if (!playerView || playerView->gameState != GameState::Started || GamePaused()) return;
   ProcessAngle(fingerPos);
   if (!Wheel::Instance || !Wheel::Instance->onRoad) return;  // turns in the air, no drive
 
@@ -164,7 +172,9 @@ void Unicycle::OnFingerDragMove(int, glm::vec2 fingerPos, glm::vec2) {
   const glm::vec2 d = fingerPos - cacheFingerPosMove;
   timeCheckMove = 0.0f;
   const float f = std::max(glm::length(d), MIN_DRIVE_PIXELS) * GameplayConstant::ACCELERATOR * dt;
-  body.AddForce(f * transform().forward(), engine::ForceMode::Force);
+  // The push is the force over one physics step, given now so that the cap below holds after it:
+  // a long frame's push would otherwise overshoot the cap (and fling the rider off the road).
+  body.AddForce(f * engine::Time::fixedDeltaTime() * transform().forward(), engine::ForceMode::Impulse);
 
   const glm::vec3 v = body.velocity();
   glm::vec2 h(v.x, v.z);

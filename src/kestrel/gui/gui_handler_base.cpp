@@ -40,6 +40,10 @@ bool GUIHandlerBase::Init() {
     if (!guiCanvas) {
       error = "the panel '" + guiObject->name() + "' has no canvas";
     } else {
+      // The origins are where the elements sit at the scale the panel shows at: a scaler that
+      // matched the other side would leave top- or bottom-anchored elements short of their edge.
+      if (gui) gui->CheckScale();
+      guiCanvas->UpdateLayout();
       engine::Transform& canvas = guiCanvas->transform();
       for (int i = 0; i < canvas.childCount(); ++i) {
         engine::Transform* child = canvas.GetChild(i);

@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/commands.h"
 #include "engine/content/resources.h"
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -29,10 +33,28 @@ class AssetsCommand : public testing::Test {
     std::filesystem::create_directories((folder_ / file).parent_path());
     std::ofstream(folder_ / file) << text;
   }
+  // What the game loads by name with no content file pointing at it: its two scenes and the
+  // fonts, so a small folder is a whole one.
+  void WriteWhatTheGameLoads() {
+    Write("Scenes/Splash.json", R"({"objects": []})");
+    Write("Scenes/Main.json", R"({"objects": []})");
+    for (const char* font : {"Fonts/DejaVuSans.ttf", "Fonts/DejaVuSans-Bold.ttf"}) Write(font, Shipped(font));
+  }
+  static std::string Shipped(const std::string& file) {
+    std::ifstream in(std::filesystem::path(std::getenv("SKYWHEEL_ASSETS")) / file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
   int Run(std::vector<std::string> args) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
+    // Mesa keeps a little of what a GL context sets up until the process ends.
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_disable();
+#endif
     const int rc = skywheel::RunAssetsCommand(args, {});
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_enable();
+#endif
     out_ = testing::internal::GetCapturedStdout();
     err_ = testing::internal::GetCapturedStderr();
     return rc;
@@ -43,13 +65,14 @@ class AssetsCommand : public testing::Test {
 };
 
 TEST_F(AssetsCommand, ReportsEveryFaultAndFails) {
+  WriteWhatTheGameLoads();
   Write("Prefabs/A.json", R"({"children": [{"components": [{"type": "MeshRenderer", "material": 3}]}]})");
   Write("Animations/Bad.json", R"({"asset": "AnimationClip", "curves": [{"property": "localSize.x"}]})");
   Write("Materials/Ok.json", R"({"shader": "Lit"})");
   EXPECT_EQ(Run({"check", folder_.string()}), 1);
   EXPECT_THAT(err_, HasSubstr("Prefabs/A.json: /children/0/components/0/material: "));
   EXPECT_THAT(err_, HasSubstr("Animations/Bad.json: /curves/0/property: "));
-  EXPECT_THAT(out_, HasSubstr("3 files"));
+  EXPECT_THAT(out_, HasSubstr("7 files"));
   EXPECT_THAT(out_, HasSubstr("2 faults"));
 }
 
@@ -83,6 +106,7 @@ TEST_F(AssetsCommand, DecodesEverySoundAndChecksTheSoundTable) {
 }
 
 TEST_F(AssetsCommand, PassesACleanFolder) {
+  WriteWhatTheGameLoads();
   Write("Prefabs/A.json",
         R"({"name": "A", "components": [{"type": "MeshRenderer", "material": "Materials/Ok"}]})");
   Write("Materials/Ok.json", R"({"shader": "Lit"})");
@@ -96,6 +120,62 @@ TEST_F(AssetsCommand, RefusesWhatItDoesNotKnow) {
   EXPECT_EQ(Run({}), 1);
   EXPECT_EQ(Run({"check", (folder_ / "missing").string()}), 1);
   EXPECT_THAT(err_, HasSubstr("is not a folder"));
+}
+
+// Each file damaged as a disk, a download or a careless edit would, in a copy of the shipped
+// folder: each is a fault the game would show, and fails the check.
+TEST_F(AssetsCommand, LoadsEveryAssetAsTheGameDoes) {
+  const char* shipped = std::getenv("SKYWHEEL_ASSETS");
+  ASSERT_NE(shipped, nullptr);
+  namespace fs = std::filesystem;
+  const std::string bold = "Fonts/DejaVuSans-Bold.ttf";
+  const std::string font = Shipped(bold);
+  const std::string lit = Shipped("Shaders/Lit.frag");
+  const std::string coin = Shipped("Sprites/UI/Coin.png");
+  std::string noise(font.size(), '\0');
+  unsigned state = 11;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* fault;
+  };
+  const std::vector<Case> cases = {
+      {"empty font", [&] { Write(bold, ""); }, "Fonts/DejaVuSans-Bold.ttf: Not a TrueType font"},
+      {"100-byte font", [&] { Write(bold, font.substr(0, 100)); }, "the table directory is cut"},
+      {"half a font", [&] { Write(bold, font.substr(0, font.size() / 2)); }, "runs past the end of the file"},
+      {"random font", [&] { Write(bold, noise); }, "Fonts/DejaVuSans-Bold.ttf: Not a TrueType font"},
+      {"a folder for a font",
+       [&] {
+         fs::remove(folder_ / bold);
+         fs::create_directories(folder_ / bold);
+       },
+       "Fonts/DejaVuSans-Bold.ttf: missing"},
+      {"half a shader", [&] { Write("Shaders/Lit.frag", lit.substr(0, lit.size() / 2)); },
+       "Shaders/Lit: Shader 'Lit' (fragment) does not compile"},
+      {"empty vertex stage", [&] { Write("Shaders/UI.vert", ""); }, "Shaders/UI: "},
+      {"no scenes", [&] { fs::remove_all(folder_ / "Scenes"); }, "Scenes/Splash.json: missing"},
+      {"half a sprite", [&] { Write("Sprites/UI/Coin.png", coin.substr(0, coin.size() / 2)); },
+       "Sprites/UI/Coin.png: Not a picture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::copy(shipped, folder_, fs::copy_options::recursive);
+    c.damage();
+    EXPECT_EQ(Run({"check", folder_.string()}), 1);
+    EXPECT_THAT(err_, HasSubstr(c.fault));
+  }
+}
+
+TEST_F(AssetsCommand, SaysWhenShadersCannotBeCompiled) {
+  WriteWhatTheGameLoads();
+  EXPECT_EQ(Run({"check", folder_.string()}), 0) << err_;
+  EXPECT_THAT(out_, HasSubstr("shader programs compiled and linked"));
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);  // a video driver without GL
+  EXPECT_EQ(Run({"check", folder_.string()}), 0) << err_;
+  ::unsetenv("SDL_VIDEODRIVER");
+  EXPECT_THAT(out_, HasSubstr("shaders NOT compiled: no GL context"));
 }
 
 TEST_F(AssetsCommand, TheShippedContentHasNoFaults) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-int RunCli(std::vector<std::string> words) {
+int RunArgs(std::vector<std::string> words) {
   std::vector<char*> argv;
   static std::string name = "skywheel";
   argv.push_back(name.data());
@@ -25,7 +25,7 @@ TEST(CommandLine, UserErrorsExitWithOne) {
   };
   for (const auto& words : bad) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunCli(words), 1) << words.front();
+    EXPECT_EQ(RunArgs(words), 1) << words.front();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("skywheel: "), std::string::npos) << err;
   }
@@ -33,7 +33,7 @@ TEST(CommandLine, UserErrorsExitWithOne) {
 
 TEST(CommandLine, HelpExplainsEveryCommand) {
   testing::internal::CaptureStdout();
-  EXPECT_EQ(RunCli({"--help"}), 0);
+  EXPECT_EQ(RunArgs({"--help"}), 0);
   const std::string out = testing::internal::GetCapturedStdout();
   for (const char* word : {"--headless", "--frames", "--seed", "--data-dir", "--screenshot", "--size", "prefs list",
                            "prefs set", "prefs reset", "assets check"}) {
@@ -44,7 +44,7 @@ TEST(CommandLine, HelpExplainsEveryCommand) {
 TEST(CommandLine, HeadlessRunPrintsAOneLineSummary) {
   testing::internal::CaptureStdout();
   const std::string dir = testing::TempDir() + "skywheel-cli-run";
-  EXPECT_EQ(RunCli({"--headless", "--frames", "30", "--seed", "7", "--data-dir", dir}), 0);
+  EXPECT_EQ(RunArgs({"--headless", "--frames", "30", "--seed", "7", "--data-dir", dir}), 0);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("30 frames"), std::string::npos) << out;
   EXPECT_NE(out.find("0.50 s game time"), std::string::npos) << out;

@@ -13,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/replay_file.h"
+#include "engine/input/input_system.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/data/player_transaction.h"
 
@@ -43,8 +44,8 @@ class Session : public ::testing::Test {
   void SetUp() override {
     dir_ =
         fs::temp_directory_path() /
-        ("skywheel-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-         std::to_string(::getpid()));  // two builds' tests may run at once
+        ("skywheel-session-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(::getpid()));  // two builds' tests may run at once
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     data_ = (dir_ / "data").string();
@@ -168,6 +169,46 @@ TEST_F(Session, ARunAcrossAWorldShiftReplaysToTheSameDigest) {
   EXPECT_NE(replayed.out.find("digest matches the recording"), std::string::npos) << replayed.out;
 }
 
+// A pause put into a recorded run (Escape released, frames without game time, Escape again) replays
+// to the recording's own digest: the run goes on exactly where it stopped, only later.
+TEST_F(Session, APauseInARecordingHoldsTheRunAndItGoesOnAsRecorded) {
+  const std::string path = (dir_ / "run.rpl").string();
+  const Outcome recorded =
+      Launch({"--headless", "--autoplay", "1", "--seed", "5", "--data-dir", data_, "--record", path});
+  ASSERT_EQ(recorded.code, 0) << recorded.out << recorded.err;
+  std::string error;
+  auto recording = skywheel::ReplayFile::Load(path, error);
+  ASSERT_TRUE(recording) << error;
+  // Two frames without a finger, well into the run.
+  auto& frames = recording->frames;
+  std::size_t at = frames.size() / 3;
+  while (at + 1 < frames.size() && !(frames[at].touches.empty() && frames[at + 1].touches.empty())) ++at;
+  ASSERT_LT(at + 1, frames.size());
+
+  constexpr int kPausedFrames = 120;
+  auto withPause = [&](bool resume) {
+    skywheel::ReplayFile copy = *recording;
+    copy.frames[at].keysUp.push_back(engine::kKeyEscape);
+    std::vector<skywheel::ReplayFrame> held(kPausedFrames);
+    for (auto& f : held) f.paused = true;
+    if (resume) held.back().keysUp.push_back(engine::kKeyEscape);
+    copy.frames.insert(copy.frames.begin() + static_cast<std::ptrdiff_t>(at + 1), held.begin(), held.end());
+    const std::string file = (dir_ / (resume ? "paused.rpl" : "never-resumed.rpl")).string();
+    std::string saveError;
+    EXPECT_TRUE(copy.Save(file, saveError)) << saveError;
+    return Launch({"--headless", "--replay", file});
+  };
+  const Outcome paused = withPause(true);
+  EXPECT_EQ(paused.code, 0) << paused.out << paused.err;
+  EXPECT_NE(paused.out.find("digest matches the recording"), std::string::npos) << paused.out;
+  EXPECT_NE(paused.out.find(std::to_string(frames.size() + kPausedFrames) + " frames"), std::string::npos)
+      << paused.out;
+  // The pause really held it: left paused, the run never gets to its end.
+  const Outcome stuck = withPause(false);
+  EXPECT_EQ(stuck.code, 2) << stuck.out;
+  EXPECT_NE(stuck.out.find("DIFFERS"), std::string::npos) << stuck.out;
+}
+
 TEST_F(Session, BadReplayFilesExitOneWithAReason) {
   const std::string file = (dir_ / "run.rpl").string();
   ASSERT_EQ(Launch({"--headless", "--frames", "30", "--data-dir", data_, "--record", file}).code, 0);
@@ -187,7 +228,9 @@ TEST_F(Session, BadReplayFilesExitOneWithAReason) {
   std::string flipped = bytes;
   flipped[bytes.size() / 2] ^= 0x40;
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {(dir_ / "missing.rpl").string(), "does not exist"},
+      {(dir_ / "missing.rpl").string(),
+       "cannot replay '" + (dir_ / "missing.rpl").string() + "': does not exist"},
+      {dir_.string(), "cannot replay '" + dir_.string() + "': is not a regular file"},
       {write("empty.rpl", ""), "not a Skywheel replay"},
       {write("cut.rpl", bytes.substr(0, bytes.size() - 5)), "truncated"},
       {write("newer.rpl", newer), "newer Skywheel"},

@@ -39,7 +39,7 @@ class TheaterTest : public brim_testing::ToolkitWorld {
 };
 
 template <class F>
-std::string ErrorOf(F f) {
+std::string ToolkitErrorOf(F f) {
   try {
     f();
   } catch (const ToolkitError& e) {
@@ -84,9 +84,9 @@ TEST_F(TheaterTest, ClearAllThenLoadMakesAFreshRoot) {
 }
 
 TEST_F(TheaterTest, MissingContentRaisesTheToolkitMessages) {
-  EXPECT_EQ(ErrorOf([] { Theater::Load<Marker>("Prefabs/None"); }), "Prefab Not Found at: Prefabs/None");
-  EXPECT_EQ(ErrorOf([] { Theater::Load<Marker>("Prefabs/Empty"); }), "Not found");
-  EXPECT_EQ(ErrorOf([] { Theater::LoadSceneObject("Prefabs/None"); }), "Prefabs/None Not found");
+  EXPECT_EQ(ToolkitErrorOf([] { Theater::Load<Marker>("Prefabs/None"); }), "Prefab Not Found at: Prefabs/None");
+  EXPECT_EQ(ToolkitErrorOf([] { Theater::Load<Marker>("Prefabs/Empty"); }), "Not found");
+  EXPECT_EQ(ToolkitErrorOf([] { Theater::LoadSceneObject("Prefabs/None"); }), "Prefabs/None Not found");
 }
 
 TEST_F(TheaterTest, ClearCacheKeepsTemplatesUsable) {

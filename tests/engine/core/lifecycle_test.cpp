@@ -219,4 +219,36 @@ TEST_F(Lifecycle, ApplicationPauseReachesActiveBehaviours) {
   EXPECT_EQ(p.seen, (std::vector<bool>{true, false}));
 }
 
+// The platform's pause and the player's overlap as one: a single pause and resume reach the
+// behaviours, and while either holds, frames run on real time only.
+TEST_F(Lifecycle, EitherPauseHoldsGameTimeAndTheyReachBehavioursAsOne) {
+  class Pauser : public engine::Behaviour {
+   public:
+    std::vector<bool> seen;
+    int updates = 0;
+    void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+    void OnUpdate() override { ++updates; }
+  };
+  auto& p = scene().CreateObject("p").AddComponent<Pauser>();
+  StepFrames(1);
+  const engine::TimeState before = engine().time();
+  engine().SetPlayerPaused(true);
+  StepFrames(10);
+  engine().SetApplicationPaused(true);
+  engine().SetPlayerPaused(false);  // the platform's still holds
+  StepFrames(10);
+  EXPECT_TRUE(engine().applicationPaused());
+  EXPECT_FALSE(engine().playerPaused());
+  const engine::TimeState& held = engine().time();
+  EXPECT_EQ(held.time, before.time);
+  EXPECT_EQ(held.fixedTime, before.fixedTime);
+  EXPECT_EQ(held.deltaTime, 0.0f);
+  EXPECT_GT(held.realtimeSinceStartup, before.realtimeSinceStartup + 0.3);
+  EXPECT_EQ(p.updates, 21) << "frames still run: the interface and the pause screen need them";
+  engine().SetApplicationPaused(false);
+  StepFrames(1);
+  EXPECT_GT(engine().time().time, before.time);
+  EXPECT_EQ(p.seen, (std::vector<bool>{true, false}));
+}
+
 }  // namespace

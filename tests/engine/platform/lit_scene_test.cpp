@@ -37,6 +37,34 @@ namespace {
 using render_testing::GlWorld;
 using Drawing = GlWorld;
 
+// A renderer faded out of the way: drawn as it is, see-through, or not at all.
+TEST_F(Drawing, AFadedRendererShowsWhatIsBehindItAndAtZeroIsNotDrawn) {
+  AddSun();
+  AddBox("Back", {0, 0, 4}, {6, 6, 1}, {0.1f, 0.8f, 0.2f, 1});
+  auto& front = AddBox("Front", {0, 0, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+  AddBox("Above", {0, 2.0f, 0}, {1, 1, 1}, {0.9f, 0.1f, 0.1f, 1});
+  AddCamera({0, 0, -6.0f}, {0, 0, 0});
+  auto* renderer = front.GetComponent<engine::MeshRenderer>();
+  struct Case {
+    float fade;
+    float minRed, maxRed;
+  };
+  float previousGreen = -1;
+  for (const Case c : {Case{1.0f, 0.5f, 1.0f}, Case{0.35f, 0.15f, 0.5f}, Case{0.0f, 0.0f, 0.12f}}) {
+    SCOPED_TRACE(c.fade);
+    renderer->fade = c.fade;
+    DrawFrame("faded_box");
+    const glm::vec3 centre = Mean(kWidth / 2 - 4, kHeight / 2 - 4, kWidth / 2 + 4, kHeight / 2 + 4);
+    EXPECT_GE(centre.r, c.minRed);
+    EXPECT_LE(centre.r, c.maxRed);
+    EXPECT_GT(centre.g, previousGreen) << "more of the back shows through";
+    previousGreen = centre.g;
+    // The box above it, of the same mesh and colour, is not faded with it.
+    const glm::vec3 above = Mean(kWidth / 2 - 3, kHeight / 2 + 95, kWidth / 2 + 3, kHeight / 2 + 101);
+    EXPECT_GT(above.r, above.g + 0.3f);
+  }
+}
+
 TEST_F(Drawing, TwoHundredTwentyTowersCostAHandfulOfDrawCalls) {
   AddSun();
   AddBox("Road", {0, 0, 60}, {8, 1, 120}, {0.9f, 0.9f, 0.85f, 1});
@@ -250,6 +278,45 @@ TEST_F(Interface, FilePicturesDrawAfterTheirPixelsAreDropped) {
     EXPECT_TRUE(picture->pixels().empty()) << "no CPU copy after the upload";
   }
   EXPECT_EQ(decodes, 1) << "uploaded once, not decoded every frame";
+}
+
+}  // namespace
+
+namespace {
+
+// After a lost context (a browser's), the renderer is built again on the new one: the same frame
+// draws the same picture from the CPU side alone, the file picture read from its file again.
+TEST_F(Interface, ARebuiltDeviceDrawsTheSameFrameFromTheCpuSide) {
+  int decodes = 0;
+  auto picture = std::make_shared<engine::FileTexture>(2, 1, [&decodes](std::vector<std::uint8_t>& rgba) {
+    ++decodes;
+    rgba = {255, 40, 40, 255, 0, 0, 0, 255};
+    return true;
+  });
+  picture->filterLinear = false;
+  AddSun();
+  AddBox("Box", {0, 0, 0}, {2, 2, 2}, {0.9f, 0.3f, 0.2f, 1});
+  AddBox("Floor", {0, -1.5f, 0}, {8, 1, 8}, {0.3f, 0.8f, 0.3f, 1});
+  AddCamera({2.5f, 2.5f, -5.0f}, {0, 0, 0});
+  struct Corner : Quad {
+    void CollectOverlay(int w, int h, std::vector<engine::OverlayBatch>& out) override {
+      Quad::CollectOverlay(w / 4, h / 8, out);  // a small picture in the bottom-left corner
+    }
+  } corner;
+  corner.texture = picture;
+  DrawFrame("before_rebuild");
+  const std::vector<std::uint8_t> before = pixels_;
+  ASSERT_EQ(decodes, 1);
+  ASSERT_TRUE(renderer().RebuildDevice());
+  DrawFrame("after_rebuild");
+  EXPECT_EQ(decodes, 2) << "the picture is read from its file again";
+  EXPECT_TRUE(picture->pixels().empty()) << "and let go once on the GPU";
+  ASSERT_EQ(pixels_.size(), before.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) differing += std::abs(pixels_[i] - before[i]) > 2 ? 1 : 0;
+  EXPECT_EQ(differing, 0u) << "the same frame, the same picture";
+  EXPECT_GT(Mean(2, 2, kWidth / 8 - 2, kHeight / 8 - 2).r, 0.15f) << "the corner picture is drawn";
+  EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Error, ""));
 }
 
 }  // namespace

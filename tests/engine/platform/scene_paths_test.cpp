@@ -1,6 +1,6 @@
 // The renderer's cheaper paths must draw what the plain ones do: a height fog folded into the
 // scene's shaders, instance data kept between frames, back faces culled only on closed meshes,
-// multisampling straight to the screen, and the filtered shadow lookups.
+// multisampling straight to the screen, the filtered shadow lookups and the emission's floor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +22,8 @@ class FogEffect : public engine::Behaviour {
   engine::Camera* camera = nullptr;
   engine::MaterialPtr material;
   void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override {
-    material->SetMatrix("_Matrix_Inv_VP", glm::inverse(camera->projectionMatrix() * camera->worldToCameraMatrix()));
+    material->SetMatrix("_Matrix_Inv_VP",
+                        glm::inverse(camera->projectionMatrix() * camera->worldToCameraMatrix()));
     engine::Graphics::Blit(source, destination, material.get());
   }
 };
@@ -121,8 +122,28 @@ TEST_F(ScenePaths, InstancesFollowTheirObjectsFromFrameToFrame) {
   EXPECT_GT(at({2, 0, 0}).g, 0.3f) << "the other box stays";
 }
 
+// The shader compiler is let go once programs stop coming; a shader first drawn after that still
+// compiles and draws, and the ones built before keep drawing.
+TEST_F(ScenePaths, AShaderFirstDrawnLongAfterTheOthersStillDraws) {
+  AddSun();
+  auto& cam = AddCamera({0, 0, -10}, {0, 0, 0});
+  cam.clearFlags = engine::CameraClearFlags::SolidColor;
+  cam.backgroundColor = {0, 0, 0, 1};
+  AddBox("Lit", {-2, 0, 0}, {1.5f, 1.5f, 1.5f}, {0.9f, 0.1f, 0.1f, 1});
+  auto at = [&](const glm::vec3& p) {
+    const glm::vec3 sp = cam.WorldToScreenPoint(p);
+    return Mean(static_cast<int>(sp.x) - 2, static_cast<int>(sp.y) - 2, static_cast<int>(sp.x) + 2,
+                static_cast<int>(sp.y) + 2);
+  };
+  for (int i = 0; i < 300; ++i) engine_->Frame();
+  AddBox("Unlit", {2, 0, 0}, {1.5f, 1.5f, 1.5f}, {0.1f, 0.8f, 0.1f, 1}, "Unlit");
+  DrawFrame("late_shader");
+  EXPECT_NEAR(at({2, 0, 0}).g, 0.8f, 0.03f) << "the new shader draws its colour";
+  EXPECT_GT(at({-2, 0, 0}).r, 0.3f) << "the earlier one still draws";
+}
+
 TEST_F(ScenePaths, SheetsShowBothSidesAndBoxesTheirFront) {
-  AddSun({-60, 0, 0});  // from below, so the underside is lit too
+  AddSun({-60, 0, 0});                                // from below, so the underside is lit too
   auto& cam = AddCamera({0, -6, -0.01f}, {0, 0, 0});  // under the sheet, looking up
   cam.clearFlags = engine::CameraClearFlags::SolidColor;
   cam.backgroundColor = {0, 0, 0, 1};
@@ -217,6 +238,37 @@ TEST_F(ScenePaths, ABoxShadowsTheGroundBesideIt) {
   EXPECT_LT(shaded.r, lit.r - 0.1f) << "the ground behind the block, away from the sun, is in its shadow";
   const glm::vec3 side = at({5, 0, 2.5f});
   EXPECT_NEAR(side.r, lit.r, 0.03f) << "beside the shadow the ground is lit alike";
+}
+
+// An emissive material shows at least its share of its colour, in the shadow and on faces turned
+// from the sun, and is lit as any other where the light is brighter than that.
+TEST_F(ScenePaths, AnEmissiveGroundKeepsItsFloorInTheShadowAndIsLitAsUsualInTheSun) {
+  AddSun({50, 0, 0});
+  auto& ground = AddBox("Ground", {0, -0.5f, 5}, {40, 1, 40}, {0.9f, 0.9f, 0.9f, 1});
+  AddBox("Block", {0, 1.5f, 0}, {2, 4, 2}, {0.8f, 0.3f, 0.3f, 1});
+  auto& cam = AddCamera({0, 14, -2}, {0, 0, 3});
+  cam.clearFlags = engine::CameraClearFlags::SolidColor;
+  auto at = [&](const glm::vec3& p) {
+    const glm::vec3 s = cam.WorldToScreenPoint(p);
+    return Mean(static_cast<int>(s.x) - 2, static_cast<int>(s.y) - 2, static_cast<int>(s.x) + 2,
+                static_cast<int>(s.y) + 2);
+  };
+  auto& material = *ground.GetComponent<engine::MeshRenderer>()->material;
+  DrawFrame();
+  const glm::vec3 plainShaded = at({0, 0, 2.5f});
+  const glm::vec3 plainLit = at({0, 0, -3.0f});
+  for (const float emission : {0.3f, 0.8f}) {
+    SCOPED_TRACE(emission);
+    material.SetFloat("_Emission", emission);
+    DrawFrame("emission");
+    const float least = 0.9f * emission;
+    EXPECT_NEAR(at({0, 0, 2.5f}).r, std::max(plainShaded.r, least), 0.02f)
+        << "the shadow darkens it down to its floor and no further";
+    EXPECT_NEAR(at({0, 0, -3.0f}).r, std::max(plainLit.r, least), 0.02f)
+        << "in the sun it is as bright as the light makes it, or its floor";
+  }
+  EXPECT_LT(plainShaded.r, 0.9f * 0.8f - 0.05f) << "the shadow is darker than the higher floor";
+  EXPECT_GT(plainShaded.r, 0.9f * 0.3f + 0.05f) << "and lighter than the lower one";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Canvas scaling and rectangle layout: where widgets land in canvas units and in screen pixels.
 #include <cmath>
 
+#include "engine/ui/safe_area.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -170,6 +171,39 @@ TEST_F(Reparenting, KeepingThePlaceMeasuresFromTheNewParent) {
   item.sceneObject().SetParent(&right.sceneObject(), true);
   EXPECT_EQ(item.screenRect().center(), before);
   EXPECT_EQ(item.anchoredPosition(), glm::vec2(-550, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A bar at the top of the canvas moves below a notch, whatever the canvas's scale, and back when
+// the inset goes (the page turned, a browser bar hid).
+TEST_F(RectLayout, ATopBarKeepsClearOfTheNotch) {
+  struct Case {
+    int width, height;
+    float inset;  // screen pixels
+  };
+  for (const Case c : {Case{1170, 2532, 141}, Case{540, 960, 48}, Case{780, 1688, 0}}) {
+    SCOPED_TRACE(c.height);
+    TearDown();
+    SetUp();
+    Screen::SetSize(c.width, c.height);
+    auto& canvas = MakeCanvas();
+    auto& bar = canvas.sceneObject().CreateChild("TopBar");
+    auto& rt = bar.AddComponent<RectTransform>();
+    rt.Set({0.5f, 1.0f}, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -10}, {1000, 240});
+    bar.AddComponent<engine::SafeAreaTop>();
+    StepFrames(1);
+    const float top = rt.screenRect().min.y + rt.screenRect().size.y;
+    Screen::SetSafeInsets(c.inset, 0);
+    StepFrames(1);
+    EXPECT_NEAR(rt.screenRect().min.y + rt.screenRect().size.y, top - c.inset, 0.5f);
+    Screen::SetSafeInsets(0, 0);
+    StepFrames(1);
+    EXPECT_NEAR(rt.screenRect().min.y + rt.screenRect().size.y, top, 0.5f);
+    EXPECT_EQ(rt.anchoredPosition(), glm::vec2(0, -10)) << "back where the template placed it";
+  }
 }
 
 }  // namespace

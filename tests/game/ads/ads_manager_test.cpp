@@ -270,7 +270,6 @@ TEST_F(AdsManagerTest, TheEditorPathCompletesAtOnceWithoutAService) {
   EXPECT_TRUE(ads.isInterstitialReady());
   EXPECT_TRUE(ads.isRewardedVideoAvailable());
   ads.PrepareInterstitialVideo();
-  ads.LoadInterstitial();
   ads.OnApplicationPause(true);
 
   ads.ShowInterstitialVideo(Note("continue"));
@@ -286,6 +285,16 @@ TEST_F(AdsManagerTest, TheEditorPathCompletesAtOnceWithoutAService) {
   EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Info, "Interstitial ad was shown."));
   StepFrames(3);
   EXPECT_EQ(trace.size(), 2u);
+}
+
+TEST_F(AdsManagerTest, AnExplicitLoadAsksTheServiceInTheEditorToo) {
+  sdk::AdMediation::SetAgentMaker([this] { return std::make_unique<ScriptedAds>(calls); });
+  auto& ads = AdsManager::Instance();
+  ads.PrepareInterstitialVideo();
+  EXPECT_EQ(calls.loads, 0) << "preparing stays a device-only call";
+  ads.LoadInterstitial();
+  EXPECT_EQ(calls.loads, 1);
+  EXPECT_EQ(calls.inits, 0) << "the service is asked to load, not started";
 }
 
 TEST_F(AdsManagerTest, InstanceInitialisesAndAFreshEngineStartsOver) {

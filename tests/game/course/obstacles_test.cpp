@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "course_world.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/haptics.h"
 #include "engine/math/euler.h"
 #include "game/course/course_script.h"
 #include "game/course/cube_move.h"
@@ -19,6 +21,8 @@
 #include "game/course/obstacle_spikey3000.h"
 #include "game/course/obstacle_swing_mace.h"
 #include "game/course/swing_mace2003.h"
+#include "game/settings/buzz.h"
+#include "game/settings/sound_settings.h"
 
 namespace {
 
@@ -67,15 +71,19 @@ TEST_F(Obstacles, HammersAndSpikesStartOneSecondPlusTheirDelayAfterTheyAreBuilt)
   }
 }
 
-TEST_F(Obstacles, AHitVolumeKnocksTheRiderBackWithASound) {
+TEST_F(Obstacles, AHitVolumeKnocksTheRiderBackWithASoundAndABuzz) {
   struct Case {
     const char* name;
     bool logs;
+    bool soundEffects;  // the buzz goes with them
   };
-  for (const Case c : {Case{"hammer", true}, Case{"spikes", true}, Case{"mace", false}}) {
+  for (const Case c : {Case{"hammer", true, true}, Case{"spikes", true, true}, Case{"mace", false, false}}) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
+    std::vector<int> buzzes;
+    engine::Haptics::SetVibrator([&buzzes](int ms) { buzzes.push_back(ms); });
+    SoundSettings::SetSoundEffectIsOn(c.soundEffects);
     const std::string name = c.name;
     if (name == "hammer") MakeVolume<Hammer13001>({0, 1, 10});
     if (name == "spikes") MakeVolume<ObstacleSpikey3000>({0, 1, 10});
@@ -90,6 +98,7 @@ TEST_F(Obstacles, AHitVolumeKnocksTheRiderBackWithASound) {
     rider.transform().SetPosition({0, 1, 10.5f});
     StepFrames(2);
     EXPECT_EQ(Played("hit_obstacle"), 1);
+    EXPECT_EQ(buzzes, c.soundEffects ? std::vector<int>{Buzz::kHitMilliseconds} : std::vector<int>{});
     EXPECT_EQ(engine::Log::Contains(engine::LogLevel::Info, "--hit unicycle"), c.logs);
     StepSeconds(0.6);
     EXPECT_LT(rider.transform().position().z, 10.5f - 1.9f) << "knocked back towards -z";

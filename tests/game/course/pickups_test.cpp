@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "course_world.h"
+#include "engine/input/haptics.h"
 #include "engine/render/particle_system.h"
 #include "game/course/coin_view.h"
 #include "game/course/goal_view.h"
 #include "game/course/revive_point.h"
+#include "game/settings/buzz.h"
 
 namespace {
 
@@ -131,10 +134,13 @@ TEST_F(Pickups, AFlagWhoseFlagIsHiddenCannotBeTaken) {
 }
 
 TEST_F(Pickups, TheGoalWinsOnceAndPlaysItsEffectsInTurn) {
+  std::vector<int> buzzes;
+  engine::Haptics::SetVibrator([&buzzes](int ms) { buzzes.push_back(ms); });
   GoalView& goal = MakeGoal({0, 0, 10});
   auto& rider = MakeRider({0, 1, 0});
   Enter(rider, {0, 1, 10});
   EXPECT_TRUE(goal.fired());
+  EXPECT_EQ(buzzes, std::vector<int>{Buzz::kWinMilliseconds});
   EXPECT_EQ(player->gameState, GameState::Finish);
   EXPECT_EQ(player->playerState, PlayerState::Finish);
   EXPECT_EQ(Played("Brake"), 1);
@@ -163,6 +169,7 @@ TEST_F(Pickups, TheGoalWinsOnceAndPlaysItsEffectsInTurn) {
   EXPECT_EQ(player->gameState, GameState::Prepare);
   EXPECT_EQ(player->playerState, PlayerState::Stand);
   EXPECT_EQ(Played("Brake"), 1);
+  EXPECT_EQ(buzzes.size(), 1u) << "one win, one buzz";
   // The next road's own gate still wins.
   GoalView& next = MakeGoal({0, 0, 60});
   Enter(rider, {0, 1, 60});

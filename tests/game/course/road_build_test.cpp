@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/course/road_segment_writer.h"
+
 namespace {
 
 using course::RoadDesign;
@@ -140,6 +142,40 @@ TEST(RoadBuild, RefusesADesignThatBreaksARule) {
   }
   std::vector<std::string> faults;
   EXPECT_TRUE(Build(Bendy(), faults)) << (faults.empty() ? "" : faults.front());
+}
+
+TEST(RoadBuild, LaysARoadFromLegsAsLongAsTheyMakeItWithTheDeckClearOfItsJoints) {
+  RoadDesign d = Plain();
+  d.waypoints.clear();
+  d.line = course::LaidLine{{{300, 0, 0}}, {{0, 0}}};
+  d.pieces = {{{0, std::nullopt, 40.0}, course::DeckKind::Narrow}};
+  std::vector<std::string> faults;
+  auto road = Build(d, faults);
+  ASSERT_TRUE(road) << faults.front();
+  EXPECT_NEAR(road->line.At(road->line.length()).position.z, 300.0, 0.01);
+  ASSERT_EQ(road->deck.size(), 2u);
+  EXPECT_DOUBLE_EQ(road->deck[0].to, road->line.length() - 40);
+  // A joint on the node at 264 and the deck changing half a unit before it would leave a sliver of
+  // deck on one spline: refused. On the joint itself it is fine.
+  d.joints = {{{264, std::nullopt}, 1.0, 0.0}};
+  d.pieces = {{{263.5, std::nullopt}, course::DeckKind::Narrow}};
+  EXPECT_FALSE(Build(d, faults));
+  ASSERT_FALSE(faults.empty());
+  EXPECT_NE(faults.back().find("the deck changes at 263.5, too near the joint at 264.0"), std::string::npos)
+      << faults.back();
+  faults.clear();
+  d.pieces = {{{264, std::nullopt}, course::DeckKind::Narrow}};
+  road = Build(d, faults);
+  ASSERT_TRUE(road) << faults.front();
+  const auto tracks = course::WriteSegmentTemplate(*road)["children"];
+  ASSERT_EQ(tracks[0]["name"], "Track");
+  ASSERT_EQ(tracks[1]["name"], "Track2");
+  // Each spline's deck is whole: the narrow one up to the joint, the normal one after it.
+  EXPECT_EQ(tracks[0]["children"][0]["name"], "Surface1");
+  EXPECT_EQ(tracks[0]["children"][0]["components"][0]["to"], 1.0);
+  EXPECT_EQ(tracks[1]["children"][0]["name"], "Surface2_2");
+  EXPECT_EQ(tracks[1]["children"][0]["components"][0]["from"], 0.0);
+  for (const auto& piece : tracks[1]["children"]) EXPECT_NE(piece["name"], "Surface1_2");
 }
 
 }  // namespace

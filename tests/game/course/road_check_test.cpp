@@ -49,6 +49,52 @@ TEST_F(RoadCheck, TheShippedRoadsKeepEveryRule) {
   EXPECT_GE(list->GetComponent<RoadController>()->listRoadLevels.size(), 8u);
 }
 
+// The test roads span what a designer may draw: all pass but the one too steep, the sharp crest
+// that throws a wheel at the cap metres high and far, and the climbing bend whose brow throws it
+// straight on off the deck (no grip in the air).
+TEST_F(RoadCheck, TheTestRoadsPassButThoseAWheelCannotRide) {
+  const std::vector<std::pair<const char*, const char*>> expected = {
+      {"TestRoad01", nullptr},
+      {"TestRoad02", "/children/0: a grade of 0.37"},
+      {"TestRoad03", nullptr},
+      {"TestRoad04", nullptr},
+      {"TestRoad05", nullptr},
+      {"TestRoad06",
+       "throws a wheel at the speed cap 35.00 (speed^2 x curvature above gravity); its flight rises"},
+      {"TestRoad07", nullptr},
+      {"TestRoad08", nullptr},
+      {"TestRoad09", nullptr},
+      {"TestRoad10", "off the deck"},
+  };
+  // The build puts the test roads' copy of the assets beside the game's.
+  struct TestAssets {
+    std::filesystem::path real = engine::Resources::Root();
+    TestAssets() {
+      engine::Resources::SetRoot(std::filesystem::absolute(real).parent_path() / "test-assets");
+      engine::Resources::ClearCache();
+    }
+    ~TestAssets() {
+      engine::Resources::SetRoot(real);
+      engine::Resources::ClearCache();
+    }
+  } testAssets;
+  for (const auto& [name, fault] : expected) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string("Prefabs/Course/TestRoads/") + name;
+    const auto j = engine::Resources::LoadJson(path);
+    ASSERT_TRUE(j.has_value());
+    std::vector<std::string> faults;
+    course::CheckRoadTemplate(path, *j, faults);
+    if (!fault) {
+      EXPECT_TRUE(faults.empty()) << Joined(faults);
+      continue;
+    }
+    bool found = false;
+    for (const auto& f : faults) found = found || f.find(fault) != std::string::npos;
+    EXPECT_TRUE(found) << Joined(faults);
+  }
+}
+
 // Each case breaks a copy of a shipped file and expects a fault naming the file and JSON path.
 struct Breakage {
   const char* what;
@@ -307,6 +353,18 @@ TEST_F(RoadCheck, EachSmallBrokenRoadGivesExactlyItsOneFault) {
              "Road", RoadLine().Straight(50).Kink(0, 0.08f).Straight(20).Ease(25, 0).Straight(40), {50});
        },
        "/children/0/children/0", "with a grade kink of 4.57 degrees"},
+      {"a small crest between the splines",
+       [] {
+         return RoadTemplate(
+             "Road", RoadLine().Straight(50).Kink(0, -0.01f).Straight(20).Ease(25, 0).Straight(40), {50});
+       },
+       nullptr, ""},
+      {"a crest between the splines",
+       [] {
+         return RoadTemplate(
+             "Road", RoadLine().Straight(50).Kink(0, -0.02f).Straight(20).Ease(25, 0).Straight(40), {50});
+       },
+       "/children/0/children/0", "with a grade kink of 1.15 degrees over a crest (keep within 0.73"},
       {"a loop that crosses its own road",
        [] {
          return RoadTemplate(
@@ -320,25 +378,79 @@ TEST_F(RoadCheck, EachSmallBrokenRoadGivesExactlyItsOneFault) {
                              RoadLine().Straight(10).Ease(15, 0.3f).Straight(10).Ease(50, 0).Straight(40));
        },
        "/children/0", "a grade of 0.30"},
-      {"a sharp brow",
+      // Brows at the speed cap: one it keeps to, one it hops over and lands on, and ones whose
+      // flight goes too high, too far, or straight on off the deck where the road bends.
+      {"a brow a wheel keeps to at the cap",
+       [] {
+         return RoadTemplate("Road", RoadLine()
+                                         .Straight(10)
+                                         .Ease(30, 0.1f)
+                                         .Straight(10)
+                                         .Ease(40, -0.1f)
+                                         .Straight(10)
+                                         .Ease(30, 0)
+                                         .Straight(40));
+       },
+       nullptr, ""},
+      {"a brow that throws a small hop",
+       [] {
+         return RoadTemplate("Road", RoadLine()
+                                         .Straight(10)
+                                         .Ease(15, 0.05f)
+                                         .Straight(10)
+                                         .Ease(8, -0.05f)
+                                         .Straight(30)
+                                         .Ease(15, 0)
+                                         .Straight(40));
+       },
+       nullptr, ""},
+      {"a brow that throws the wheel too high",
        [] {
          return RoadTemplate("Road", RoadLine()
                                          .Straight(10)
                                          .Ease(30, 0.1f)
                                          .Straight(10)
                                          .Ease(8, -0.1f)
-                                         .Straight(10)
+                                         .Straight(30)
                                          .Ease(30, 0)
                                          .Straight(40));
        },
-       "/children/0", "leaves the road over it (speed^2 x curvature above gravity); keep below 0.00"},
+       "/children/0", "its flight rises 1.55 above the road (keep within 0.67, the wheel's radius)"},
+      {"a brow that throws the wheel too far",
+       [] {
+         return RoadTemplate("Road", RoadLine()
+                                         .Straight(10)
+                                         .Ease(30, 0.12f)
+                                         .Straight(10)
+                                         .Ease(28, -0.12f)
+                                         .Straight(30)
+                                         .Ease(30, 0)
+                                         .Straight(40));
+       },
+       "/children/0", "its flight comes down 3"},
+      {"a brow before a bend on a narrow deck",
+       [] {
+         return RoadTemplate("Road",
+                             RoadLine()
+                                 .Straight(10)
+                                 .Ease(15, 0.05f)
+                                 .Straight(10)
+                                 .Ease(8, -0.05f)
+                                 .Arc(8, 60)
+                                 .Ease(15, 0)
+                                 .Arc(8, -60)
+                                 .BackToAxis(60)
+                                 .Straight(40),
+                             {}, json::array(), 4.0f);
+       },
+       "/children/0", "off the deck"},
       {"a bend tighter than half the deck",
        [] {
          return RoadTemplate("Road",
                              RoadLine().Straight(20).Arc(3, 60).Arc(30, -60).BackToAxis(60).Straight(40));
        },
-       "/children/0", "a bend of radius 3.5"},
-      {"a bend that climbs",
+       "/children/0", "a bend of radius 3."},
+      {"a clean bend that climbs",
        [] {
          return RoadTemplate("Road", RoadLine()
                                          .Straight(10)
@@ -349,7 +461,7 @@ TEST_F(RoadCheck, EachSmallBrokenRoadGivesExactlyItsOneFault) {
                                          .BackToAxis(60)
                                          .Straight(40));
        },
-       "/children/0", "a bend that climbs: grade x curvature 0.00"},
+       nullptr, ""},
       {"a coin shut in a crate",
        [] {
          return RoadTemplate(

@@ -3,9 +3,9 @@
 // the rider's wheel at every speed a rider reaches, across the joint into the next segment, and
 // measured against the road's true surface: the profile swept along its splines, not the
 // triangles it is drawn with. Below a road's lift-off speed (worked out from its own curve by
-// tools/roads/build_test_roads.py: where v^2 x the convex curvature of the wheel's path reaches
-// g) the wheel must stay down all the way, as on a flat box; above it, it may fly off a brow but
-// must come down without a kick.
+// `tools/roads/build_roads.sh measure tests`: where v^2 x the convex curvature of the wheel's path
+// reaches g) the wheel must stay down all the way, as on a flat box; above it, it may fly off a
+// brow but must come down without a kick.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,7 +90,7 @@ float ConvexBendBefore(const std::vector<Piece>& pieces, const glm::vec3& at, fl
   return sharpest;
 }
 
-// Each test road with the lowest speed at which a wheel leaves it (printed by the builder).
+// Each test road with the lowest speed at which a wheel leaves it (printed by the builder's measure).
 struct TestRoad {
   const char* name;
   float liftOff;

@@ -125,9 +125,8 @@ TEST_P(CorruptPlayerData, IsKeptAsideBeforeAFreshRecordReplacesIt) {
 INSTANTIATE_TEST_SUITE_P(Table, CorruptPlayerData,
                          ::testing::Values("not json", "{\"currentStage\":", "[1,2]", "null", "7",
                                            "{\"currentStage\":\"7\"}", "{\"currentStage\":2.5}",
-                                           "{\"currentStage\":99999999999}",
-                                           "{\"numberOfCoins\":-2147483649}", "{\"numberOfCoins\":null}",
-                                           "{\"noAds\":1}", "{\"noAds\":\"true\"}"));
+                                           "{\"numberOfCoins\":null}", "{\"noAds\":1}",
+                                           "{\"noAds\":\"true\"}"));
 
 TEST_F(PlayerDataTest, AnEntryOfAnotherKindIsKeptAsideAsItIs) {
   struct Case {
@@ -177,5 +176,31 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredStage,
                          ::testing::Values(StageCase{0, 1, true}, StageCase{-5, 1, true},
                                            StageCase{-2147483647 - 1, 1, true}, StageCase{1, 1, false},
                                            StageCase{2147483647, 2147483647, false}));
+
+TEST_F(PlayerDataTest, StoredNumbersOutOfRangeAreHeldInRangeWithAWarning) {
+  struct Case {
+    const char* stored;
+    int stage, coins;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"{\"currentStage\":99999999999,\"numberOfCoins\":7}", 2147483647, 7, "currentStage 99999999999"},
+      {"{\"currentStage\":3,\"numberOfCoins\":18446744073709551615}", 3, 2147483647, "numberOfCoins"},
+      {"{\"currentStage\":3,\"numberOfCoins\":-2147483596}", 3, 0, "-2147483596 coins"},
+      {"{\"currentStage\":-2147483649,\"numberOfCoins\":-2147483649}", 1, 0, "stage"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Preferences::DeleteAll();
+    engine::Log::ClearCapture();
+    Preferences::SetString("PlayerData", c.stored);
+    PlayerDataManagerReference::StartRealMode();
+    const auto& data = PlayerDataManagerReference::GetInstance().data;
+    EXPECT_EQ(data.currentStage, c.stage);
+    EXPECT_EQ(data.numberOfCoins, c.coins);
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, c.logged));
+    EXPECT_FALSE(Preferences::HasKey("PlayerData.corrupt")) << "a number out of range is no corruption";
+  }
+}
 
 }  // namespace

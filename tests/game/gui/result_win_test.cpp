@@ -144,5 +144,32 @@ TEST_F(WinScreen, TheTriplingPathGainsThreeTimesTheRewardPlusTwo) {
   EXPECT_EQ(NextRoadCount(), 1);
 }
 
+TEST_F(WinScreen, ARecordAtTheTopStaysThereRatherThanWrapping) {
+  struct Case {
+    int stage, coins;
+    bool triple;
+    int savedStage, savedCoins;
+  };
+  constexpr int kMax = 2147483647;
+  const Case cases[] = {
+      {5, 2147483600, false, 6, kMax},
+      {kMax, 0, false, kMax, 100},
+      {kMax, kMax - 50, true, kMax, kMax},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stage) + " / " + std::to_string(c.coins));
+    Restart();
+    StoreRecord(c.stage, c.coins);
+    LoadMain();
+    gui().ShowGUI(GUIName::GUI_UIResultWinHandler, {100});
+    auto* win = Panel<UIResultWin>(GUIName::GUI_UIResultWinHandler);
+    ASSERT_NE(win, nullptr);
+    StepFrames(1);
+    if (c.triple) win->OnClickRewardedBtn();
+    EXPECT_EQ(StoredRecord().currentStage, c.savedStage);
+    EXPECT_EQ(StoredRecord().numberOfCoins, c.savedCoins);
+  }
+}
+
 }  // namespace
 }  // namespace screens_testing

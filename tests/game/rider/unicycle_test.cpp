@@ -2,6 +2,7 @@
 // back, the wheel's contact sounds, the body (pedals, feet, hats, idles) and the hit lookup.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -29,15 +30,19 @@ class Rider : public StageWorld {
     StepFrames(30);  // standing on the road
     player->gameState = GameState::Started;
   }
-  // One drive step from the last drive position, with the throttle just due; the force it adds.
+  // One drive step from the last drive position, with the throttle just due; the force it adds
+  // (the push is given at once as that force over one physics step).
   glm::vec3 DriveBy(glm::vec2 move) {
     unicycle->cacheFingerPosAngle = {500, 500};
     unicycle->cacheFingerPosMove = {500, 500};
     unicycle->timeCheckMove = unicycle->timeCheckMoveMax;
     Wheel::Instance->onRoad = true;
-    body->pendingForce_ = glm::vec3(0.0f);
-    unicycle->OnFingerDragMove(0, glm::vec2(500, 500) + move, {});
-    return body->pendingForce_;
+    return Push([&] { unicycle->OnFingerDragMove(0, glm::vec2(500, 500) + move, {}); });
+  }
+  glm::vec3 Push(const std::function<void()>& drive) {
+    const glm::vec3 before = body->velocity();
+    drive();
+    return (body->velocity() - before) * body->getMass() / engine::Time::fixedDeltaTime();
   }
   int Plays(const char* clip) {
     return static_cast<int>(recordedAudio()->EventsOf(engine::AudioEventKind::Play, clip).size());
@@ -72,25 +77,32 @@ TEST_F(Rider, ADriveStepPushesAlongTheHeadingWithAFloorOfTenPixels) {
   EXPECT_NEAR(glm::length(ten), 10.0f * GameplayConstant::ACCELERATOR * dt, 1e-3f);
 }
 
-TEST_F(Rider, TheHorizontalSpeedIsCappedAtThirtyFiveAndTheVerticalKept) {
+TEST_F(Rider, TheHorizontalSpeedIsCappedAtThirtyFiveAfterThePushAndTheVerticalKept) {
   struct Case {
     glm::vec3 velocity;
-    glm::vec3 expected;
+    float move;   // pixels up the screen: a push along +z
+    float speed;  // horizontal speed after the drive step
   };
-  const float s = 35.0f / std::sqrt(2.0f);
-  const Case cases[] = {{{30, -7, 30}, {s, -7, s}},
-                        {{0, 12, -50}, {0, 12, -35}},
-                        {{10, 5, 10}, {10, 5, 10}},
-                        {{0, -40, 0}, {0, -40, 0}}};
+  const float dt = engine::Time::deltaTime();
+  const float pushPerPixel =
+      GameplayConstant::ACCELERATOR * dt * engine::Time::fixedDeltaTime() / body->getMass();
+  const Case cases[] = {{{30, -7, 30}, 10, 35},
+                        {{0, 12, -50}, 10, 35},
+                        {{10, 5, 10}, 10, std::hypot(10.0f, 10.0f + 10 * pushPerPixel)},
+                        {{0, -40, 0}, 10, 10 * pushPerPixel},
+                        // Just under the cap, a long drag: the push itself must not overshoot.
+                        {{0, 0, 34}, 300, 35}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.velocity.z);
+    SCOPED_TRACE(testing::Message() << c.velocity.z << " " << c.move);
     PlaceRider({0, 0.7f, 5});
     body->SetVelocity(c.velocity);
-    DriveBy({0, 10});
+    DriveBy({0, c.move});
     const glm::vec3 v = body->velocity();
-    EXPECT_NEAR(v.x, c.expected.x, 1e-3f);
-    EXPECT_NEAR(v.y, c.expected.y, 1e-3f);
-    EXPECT_NEAR(v.z, c.expected.z, 1e-3f);
+    const glm::vec2 pushed(c.velocity.x, c.velocity.z + c.move * pushPerPixel);
+    EXPECT_NEAR(std::hypot(v.x, v.z), c.speed, 1e-3f);
+    EXPECT_NEAR(v.y, c.velocity.y, 1e-3f);
+    // Scaled down along the pushed travel, not turned.
+    EXPECT_NEAR(v.x * pushed.y - v.z * pushed.x, 0.0f, 1e-2f);
   }
 }
 
@@ -98,9 +110,7 @@ TEST_F(Rider, InTheAirHeSteersButGetsNoDrive) {
   Wheel::Instance->onRoad = false;
   const float before = unicycle->timeCheckMove = 0.01f;
   unicycle->cacheFingerPosAngle = {500, 500};
-  body->pendingForce_ = glm::vec3(0.0f);
-  unicycle->OnFingerDragMove(0, {600, 500}, {});
-  EXPECT_EQ(body->pendingForce_, glm::vec3(0.0f));
+  EXPECT_EQ(Push([&] { unicycle->OnFingerDragMove(0, {600, 500}, {}); }), glm::vec3(0.0f));
   EXPECT_EQ(unicycle->timeCheckMove, before);
   EXPECT_NEAR(unicycle->transform().eulerAngles().y, 90.0f, 1e-3f);
 }
@@ -140,10 +150,8 @@ TEST_F(Rider, TwoFingersSteerFromTheLastDragAndShareOneThrottle) {
     for (int finger = 0; finger < 2; ++finger) {
       glm::vec2& p = finger == 0 ? a : b;
       p.y += 30;
-      body->pendingForce_ = glm::vec3(0.0f);
       Wheel::Instance->onRoad = true;
-      unicycle->OnFingerDragMove(finger, p, {});
-      if (glm::length(body->pendingForce_) > 0.0f) ++steps;
+      if (glm::length(Push([&] { unicycle->OnFingerDragMove(finger, p, {}); })) > 0.0f) ++steps;
     }
   }
   // 12 events x 1/60 s = 0.2 s of accumulated time: a step every 0.05 s.
@@ -162,6 +170,48 @@ TEST_F(Rider, ScriptedDragsRideHimForward) {
   EXPECT_GT(unicycle->transform().position().z - z0, 5.0f);
   EXPECT_NEAR(unicycle->transform().position().x, 0.0f, 0.5f);
   EXPECT_NEAR(engine::AngleBetween(unicycle->transform().up(), glm::vec3(0, 1, 0)), 0.0f, 1e-3f);
+}
+
+// A phone that draws 20 frames a second gets fewer, bigger pushes than one at 60: the same finger
+// path still rides him as far, and never past the speed cap.
+TEST_F(Rider, TheSameFingerPathRidesAsFarAtEveryFrameRate) {
+  constexpr double kSeconds = 10.0;
+  // Up the screen from the press, then strokes up and down above it (the heading stays ahead).
+  const auto finger = [](double t) {
+    const double y = t < 0.5 ? 400.0 + 1000.0 * t : 1100.0 + 400.0 * std::sin(2.0 * M_PI * 1.5 * (t - 0.5));
+    return glm::vec2(540.0f, static_cast<float>(y));
+  };
+  float distance60 = 0.0f;
+  for (const int fps : {60, 30, 20}) {
+    SCOPED_TRACE(fps);
+    TearDown();
+    SetUp();
+    player->gameState = GameState::Prepare;
+    auto& script = engine::GetInputSystem().script();
+    const int frames = static_cast<int>(kSeconds * fps);
+    for (int i = 0; i < frames; ++i) {
+      const auto phase = i == 0 ? TouchPhase::Began : i + 1 == frames ? TouchPhase::Ended : TouchPhase::Moved;
+      script.Push({{0, phase, finger(static_cast<double>(i) / fps)}});
+    }
+    const glm::vec3 start = unicycle->transform().position();
+    float fastest = 0.0f;
+    for (int i = 0; i < frames; ++i) {
+      engine().Frame(1.0 / fps);
+      const glm::vec3 v = body->velocity();
+      fastest = std::max(fastest, std::hypot(v.x, v.z));
+    }
+    const glm::vec3 end = unicycle->transform().position();
+    const float distance = std::hypot(end.x - start.x, end.z - start.z);
+    RecordProperty("distance_at_" + std::to_string(fps), std::to_string(distance));
+    EXPECT_EQ(player->gameState, GameState::Started);
+    EXPECT_LE(fastest, GameplayConstant::MAX_VELOCITY_XZ + 1e-3f);
+    if (fps == 60) {
+      distance60 = distance;
+      EXPECT_GT(distance, 0.8f * GameplayConstant::MAX_VELOCITY_XZ * kSeconds);
+    } else {
+      EXPECT_NEAR(distance / distance60, 1.0f, 0.05f) << distance << " against " << distance60 << " at 60";
+    }
+  }
 }
 
 TEST_F(Rider, AnObstacleKnocksHimBackAlongMinusZBySpeed) {
@@ -271,8 +321,10 @@ TEST_F(Rider, TheArmsSwingWithinFifteenDegrees) {
     StepFrames(1);
     lowest = std::min(lowest, unicycle->armX);
     highest = std::max(highest, unicycle->armX);
-    EXPECT_NEAR(engine::DeltaAngle(unicycle->upperArmLeft->localEulerAngles().x, unicycle->armX), 0.0f, 1e-2f);
-    EXPECT_NEAR(engine::DeltaAngle(unicycle->upperArmRight->localEulerAngles().x, -unicycle->armX), 0.0f, 1e-2f);
+    EXPECT_NEAR(engine::DeltaAngle(unicycle->upperArmLeft->localEulerAngles().x, unicycle->armX), 0.0f,
+                1e-2f);
+    EXPECT_NEAR(engine::DeltaAngle(unicycle->upperArmRight->localEulerAngles().x, -unicycle->armX), 0.0f,
+                1e-2f);
   }
   EXPECT_GE(lowest, -15.0f);
   EXPECT_LE(highest, 15.0f);
@@ -326,12 +378,16 @@ TEST_F(Rider, FeetSitOutsideAndAbovePedalsThatStayLevel) {
     Wheel::Instance->tyre = nullptr;  // hold the spin where we put it
     StepFrames(1);
     const glm::vec3 l = unicycle->pedalLeft->position(), r = unicycle->pedalRight->position();
-    EXPECT_NEAR(glm::distance(unicycle->leftLegTarget->position(), l + glm::vec3(-c.side, 0.35f, 0)), 0.0f, 1e-4f);
-    EXPECT_NEAR(glm::distance(unicycle->rightLegTarget->position(), r + glm::vec3(c.side, 0.35f, 0)), 0.0f, 1e-4f);
-    EXPECT_NEAR(engine::AngleBetween(unicycle->pedalCenter->rotation(), unicycle->wheel->rotation()), 0.0f, 1e-2f);
+    EXPECT_NEAR(glm::distance(unicycle->leftLegTarget->position(), l + glm::vec3(-c.side, 0.35f, 0)), 0.0f,
+                1e-4f);
+    EXPECT_NEAR(glm::distance(unicycle->rightLegTarget->position(), r + glm::vec3(c.side, 0.35f, 0)), 0.0f,
+                1e-4f);
+    EXPECT_NEAR(engine::AngleBetween(unicycle->pedalCenter->rotation(), unicycle->wheel->rotation()), 0.0f,
+                1e-2f);
     // Level: turned -90 about x from the crank's heading, whatever the spin.
     const glm::vec3 e = unicycle->pedalCenter->eulerAngles();
-    EXPECT_NEAR(engine::AngleBetween(unicycle->pedalLeft->rotation(), engine::EulerDegrees(-90, e.y, e.z)), 0.0f, 1e-2f);
+    EXPECT_NEAR(engine::AngleBetween(unicycle->pedalLeft->rotation(), engine::EulerDegrees(-90, e.y, e.z)),
+                0.0f, 1e-2f);
   }
 }
 
@@ -366,7 +422,8 @@ TEST_F(Rider, EachPlayThroughIsFollowedByOneIdleTrigger) {
   unicycle->animator->SetController(std::make_shared<engine::AnimatorController>(c));
   auto triggers = [] {
     int n = 0;
-    for (const auto& e : engine::Log::Captured()) n += e.message.find("no parameter 'idle") != std::string::npos;
+    for (const auto& e : engine::Log::Captured())
+      n += e.message.find("no parameter 'idle") != std::string::npos;
     return n;
   };
   StepSeconds(0.9);

@@ -23,7 +23,12 @@ EM_JS(int, skywheel_js_element_box, (const char* selector, double* box), {
 });
 }  // namespace
 
-std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::string* error) {
+std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::string* error,
+                                           double antialiasUpToPixels) {
+  double box[4] = {0, 0, 0, 0};
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const bool placed = skywheel_js_element_box(selector.c_str(), box) != 0;
+  const double pixels = box[2] * box[3] * ratio * ratio;
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
@@ -33,7 +38,8 @@ std::unique_ptr<WebCanvas> WebCanvas::Open(const std::string& selector, std::str
   attributes.stencil = EM_FALSE;
   // Smooth edges come from the browser: WebGL cannot resolve a multisampled buffer onto a canvas
   // whose format differs (an opaque canvas is RGB), so the game's own multisampling stays off.
-  attributes.antialias = EM_TRUE;
+  attributes.antialias =
+      !placed || antialiasUpToPixels <= 0 || pixels <= antialiasUpToPixels ? EM_TRUE : EM_FALSE;
   attributes.premultipliedAlpha = EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;

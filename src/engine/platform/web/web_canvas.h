@@ -10,8 +10,12 @@ namespace engine::platform::web {
 
 class WebCanvas {
  public:
-  // Null (and `error` set) when the page has no such canvas or the browser gives no WebGL 2.
-  static std::unique_ptr<WebCanvas> Open(const std::string& selector, std::string* error = nullptr);
+  // Null (and `error` set) when the page has no such canvas or the browser gives no WebGL 2. The
+  // browser smooths edges only while the canvas holds at most `antialiasUpToPixels` drawable
+  // pixels: beyond that the scene is drawn smaller and stretched anyway (a pixel budget), and
+  // multisampling the whole high-density canvas would only cost fill.
+  static std::unique_ptr<WebCanvas> Open(const std::string& selector, std::string* error = nullptr,
+                                         double antialiasUpToPixels = 0);
   ~WebCanvas();
   WebCanvas(const WebCanvas&) = delete;
   WebCanvas& operator=(const WebCanvas&) = delete;

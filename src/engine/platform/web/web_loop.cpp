@@ -10,6 +10,7 @@
 #include "engine/core/screen.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/web/web_storage.h"
+#include "engine/render/render_system.h"
 
 namespace engine::platform::web {
 
@@ -23,6 +24,8 @@ struct Loop {
   int frames = 0;
   bool hidden = false;
   bool blurred = false;
+  bool contextLost = false;
+  int backs = 0;
   bool mouseDown = false;
 };
 
@@ -51,7 +54,7 @@ glm::vec2 MousePixels(double x, double y) {
 
 void ApplyPause() {
   Loop& l = L();
-  const bool paused = l.hidden || l.blurred;
+  const bool paused = l.hidden || l.blurred || l.contextLost;
   if (l.engine && paused != l.engine->applicationPaused()) {
     l.engine->SetApplicationPaused(paused);
     // What the game saved on pausing goes to storage now: a hidden page may never run again.
@@ -148,6 +151,25 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
   return EM_FALSE;
 }
 
+// A lost WebGL context (the browser reclaimed the GPU) stops the frames and game time, as a
+// hidden page does; once it is back, every GPU resource is rebuilt and the game goes on.
+EM_BOOL OnContextLost(int, const void*, void*) {
+  L().contextLost = true;
+  ApplyPause();
+  return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+  Loop& l = L();
+  if (!l.engine || !l.canvas) return EM_TRUE;
+  l.canvas->MakeCurrent();
+  if (auto* render = l.engine->GetSystem<RenderSystem>()) render->RebuildDevice();
+  l.contextLost = false;
+  l.last = emscripten_get_now() / 1000.0;  // the time the context was gone is not game time
+  ApplyPause();
+  return EM_TRUE;
+}
+
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
   if (L().canvas && L().canvas->FitToPage()) UpdateScreenSize(*L().canvas);
   return EM_FALSE;
@@ -159,6 +181,7 @@ EM_BOOL OnOrientation(int, const EmscriptenOrientationChangeEvent*, void*) {
 
 void Frame(void*) {
   Loop& l = L();
+  if (l.contextLost) return;
   // The page may have changed size without telling (zoom, browser bars).
   if (l.canvas->FitToPage()) UpdateScreenSize(*l.canvas);
   const double now = emscripten_get_now() / 1000.0;
@@ -167,20 +190,57 @@ void Frame(void*) {
   l.engine->Frame(dt);
   if (l.options.afterFrame) l.options.afterFrame(l.frames);
   ++l.frames;
-  if (l.frames % kPersistEveryFrames == 0) PersistIfChanged();
+  if (l.frames % kPersistEveryFrames == 0) {
+    PersistIfChanged();
+    UpdateScreenSize(*l.canvas);  // the safe insets may change without a resize (browser bars)
+  }
 }
 
+// The page's back gesture (see shell.html) comes as the back key, pressed and released.
+EM_JS(void, skywheel_js_listen_back, (), {
+  if (window.skywheelBack) window.skywheelBack.listen(function() { Module._skywheel_web_back(); });
+});
+
+EM_JS(void, skywheel_js_arm_back, (int on), {
+  if (window.skywheelBack) window.skywheelBack.arm(!!on);
+});
+
+// The notch and rounded corners: the page's #safe-area box (shell.html) is the viewport less
+// them, in CSS pixels. Top and bottom insets; false without the box.
+EM_JS(int, skywheel_js_safe_insets, (double* insets), {
+  var box = document.getElementById('safe-area');
+  if (!box) return 0;
+  var r = box.getBoundingClientRect();
+  HEAPF64[(insets >> 3) + 0] = Math.max(0, r.top);
+  HEAPF64[(insets >> 3) + 1] = Math.max(0, window.innerHeight - r.bottom);
+  return 1;
+});
+
 }  // namespace
+
+void TakeBackGesture(bool take) {
+  static int taken = -1;
+  if (taken == static_cast<int>(take)) return;
+  taken = static_cast<int>(take);
+  skywheel_js_arm_back(take ? 1 : 0);
+}
 
 void UpdateScreenSize(const WebCanvas& canvas) {
   int w = 0, h = 0;
   canvas.DrawableSize(w, h);
   if (w > 0 && h > 0) Screen::SetSize(w, h);
+  double insets[2] = {0, 0};
+  if (skywheel_js_safe_insets(insets)) {
+    Screen::SetSafeInsets(static_cast<float>(insets[0] * canvas.pixelRatio()),
+                          static_cast<float>(insets[1] * canvas.pixelRatio()));
+  }
   // A page pixel is about 1/160 inch on phones, the desktop's baseline too.
   Screen::SetDpi(static_cast<float>(160.0 * canvas.pixelRatio()));
 }
 
-bool PagePaused() { return L().hidden || L().blurred; }
+int BackGestures() { return L().backs; }
+
+bool PagePaused() { return L().hidden || L().blurred || L().contextLost; }
 
 void StartWebLoop(Engine& engine, WebCanvas& canvas, WebLoopOptions options) {
   Loop& l = L();
@@ -205,6 +265,9 @@ void StartWebLoop(Engine& engine, WebCanvas& canvas, WebLoopOptions options) {
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnResize);
   emscripten_set_orientationchange_callback(nullptr, EM_TRUE, OnOrientation);
+  emscripten_set_webglcontextlost_callback(target, nullptr, EM_TRUE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(target, nullptr, EM_TRUE, OnContextRestored);
+  skywheel_js_listen_back();
   EmscriptenVisibilityChangeEvent visibility;
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
     l.hidden = visibility.hidden != 0;
@@ -215,3 +278,11 @@ void StartWebLoop(Engine& engine, WebCanvas& canvas, WebLoopOptions options) {
 }
 
 }  // namespace engine::platform::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void skywheel_web_back() {
+  ++engine::platform::web::L().backs;
+  if (engine::InputSystem* input = engine::platform::web::Input()) {
+    input->KeyDown(engine::kKeyBack);
+    input->KeyUp(engine::kKeyBack);
+  }
+}

@@ -22,7 +22,13 @@ void StartWebLoop(Engine& engine, WebCanvas& canvas, WebLoopOptions options = {}
 // The canvas's drawable size and density become the screen the game reads.
 void UpdateScreenSize(const WebCanvas& canvas);
 
-// True while the page is hidden or has lost focus.
+// True while the page is hidden, has lost focus or its graphics context.
 bool PagePaused();
+
+// While taken, the browser's back gesture stays on the page and comes to the game as a press and
+// release of kKeyBack (a history entry of the page's own is kept on top); released, back leaves.
+void TakeBackGesture(bool take);
+// How many back gestures came to the game since the page loaded.
+int BackGestures();
 
 }  // namespace engine::platform::web
