@@ -1,5 +1,6 @@
 // The whole game, headless, played by the autoplay bot: CPU per frame over a 3-stage run, the
-// worst frame (wall clock) that builds the next road over a 10-stage run, and the peak resident
+// worst frame (wall clock) that builds the next road over a 10-stage run and over 100 stages
+// (drawn roads), and the peak resident
 // memory of a 10-stage run as its own process. Each runs once (the figures are counters, not the
 // loop time).
 #include <benchmark/benchmark.h>
@@ -40,11 +41,16 @@ struct FrameCosts {
   std::vector<double> all;        // ms of CPU per frame while the bot rides
   std::vector<double> allWall;    // ms of wall clock per frame while the bot rides
   std::vector<double> roadBuilt;  // wall ms of the frames that laid a road segment
+  // The frame that laid a road and the few after it, which make the next drawn road a step each.
+  std::vector<double> nextRoadCpu, nextRoadWall;
+  double worstNextRoadCpu = 0;
+  int worstNextRoadFrame = 0;  // 0 for the frame that laid the road
   bool won = false;
 };
 
 double WallMs() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // Plays `stages` from a fresh record as `skywheel --headless --autoplay` does; times e.Frame() only
@@ -62,6 +68,8 @@ FrameCosts PlayHeadless(int stages) {
     skywheel::AutoplayBot bot(stages);
     bool riding = false;
     bot.onRoadStart = [&] { riding = true; };
+    constexpr int kNextRoadFrames = 8;
+    int sinceLaid = kNextRoadFrames;
     while (!bot.done() && e.time().frameCount < 60 * 60 * 10 * stages) {
       bot.BeforeFrame(e);
       RoadController* rc = RoadController::Instance.get();
@@ -70,7 +78,19 @@ FrameCosts PlayHeadless(int stages) {
       e.Frame();
       const double ms = ThreadCpuMs() - t0, wall = WallMs() - w0;
       rc = RoadController::Instance.get();
-      if (rc && rc->road2.get() != before && before) costs.roadBuilt.push_back(wall);
+      if (rc && rc->road2.get() != before && before) {
+        costs.roadBuilt.push_back(wall);
+        sinceLaid = 0;
+      }
+      if (sinceLaid < kNextRoadFrames) {
+        if (ms > costs.worstNextRoadCpu) {
+          costs.worstNextRoadCpu = ms;
+          costs.worstNextRoadFrame = sinceLaid;
+        }
+        costs.nextRoadCpu.push_back(ms);
+        costs.nextRoadWall.push_back(wall);
+        ++sinceLaid;
+      }
       if (riding) {
         costs.all.push_back(ms);
         costs.allWall.push_back(wall);
@@ -113,6 +133,22 @@ void BM_NextRoadWorstFrame_10Stages(benchmark::State& state) {
   state.counters["worst_any_frame_cpu_ms"] = Percentile(c.all, 1.0);
 }
 BENCHMARK(BM_NextRoadWorstFrame_10Stages)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Past the designed roads: 92 of the 100 roads are drawn, each made a step a frame after the one
+// before it is laid.
+void BM_NextRoadWorstFrame_100Stages(benchmark::State& state) {
+  FrameCosts c;
+  for (auto _ : state) c = PlayHeadless(100);
+  if (!c.won) state.SkipWithError("the bot did not win the hundred stages");
+  state.counters["worst_next_road_frame_cpu_ms"] = Percentile(c.nextRoadCpu, 1.0);
+  state.counters["worst_next_road_frame_wall_ms"] = Percentile(c.nextRoadWall, 1.0);
+  state.counters["worst_next_road_frame_after_lay"] = c.worstNextRoadFrame;
+  state.counters["median_next_road_frame_cpu_ms"] = Percentile(c.nextRoadCpu, 0.5);
+  state.counters["roads_built"] = static_cast<double>(c.roadBuilt.size());
+  state.counters["worst_any_frame_ms"] = Percentile(c.allWall, 1.0);
+  state.counters["worst_any_frame_cpu_ms"] = Percentile(c.all, 1.0);
+}
+BENCHMARK(BM_NextRoadWorstFrame_100Stages)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The game as its own process, measured by the system's accounting of the finished child.
 void BM_PeakRss_10Stages(benchmark::State& state) {

@@ -64,12 +64,14 @@ std::string RoadName(RoadLevel* road) {
 std::string AutoplayBot::Line(const StageResult& r) {
   char text[256];
   if (r.won) {
-    std::snprintf(text, sizeof text, "stage %3d  road %-8s  %6.1f s  falls %d  knock-backs %d  coins %d",
-                  r.stage, r.road.c_str(), r.seconds, r.falls, r.knockBacks, r.coins);
+    std::snprintf(text, sizeof text,
+                  "stage %3d  road %-8s  %-24s  %6.1f s  falls %d  knock-backs %d  coins %d", r.stage,
+                  r.road.c_str(), r.title.c_str(), r.seconds, r.falls, r.knockBacks, r.coins);
   } else {
     std::snprintf(text, sizeof text,
-                  "stage %3d  road %-8s  NOT WON after %.1f s  falls %d  knock-backs %d  coins %d: %s",
-                  r.stage, r.road.c_str(), r.seconds, r.falls, r.knockBacks, r.coins, r.failure.c_str());
+                  "stage %3d  road %-8s  %-24s  NOT WON after %.1f s  falls %d  knock-backs %d  coins %d: %s",
+                  r.stage, r.road.c_str(), r.title.c_str(), r.seconds, r.falls, r.knockBacks, r.coins,
+                  r.failure.c_str());
   }
   return text;
 }
@@ -91,7 +93,9 @@ void AutoplayBot::StartStage(engine::Engine& engine) {
   current_ = StageResult{};
   current_.stage = PlayerDataManagerReference::GetInstance().data.currentStage;
   Unicycle* u = Unicycle::Instance.get();
-  current_.road = RoadName(u ? CurrentRoad(u->transform().position()) : nullptr);
+  RoadLevel* road = u ? CurrentRoad(u->transform().position()) : nullptr;
+  current_.road = RoadName(road);
+  current_.title = road ? road->title : "";
   stageStart_ = engine.time().time;
   bestProgress_ = 0;
   bestProgressTime_ = stageStart_;

@@ -2,8 +2,8 @@
 // The autoplay bot: plays stage after stage through the real input path, one finger as a player
 // would use it. It presses away from the buttons, moves every frame towards a point ahead on the
 // laid roads' route (every surface piece in order, across splines and segments; the direction from
-// where the drag began gives the heading, the distance moved gives the push), lifts and touches again after a revive, and taps the win screen's continue button where
-// it is on screen.
+// where the drag began gives the heading, the distance moved gives the push), lifts and touches again after a
+// revive, and taps the win screen's continue button where it is on screen.
 //
 // SKYWHEEL_BOT_TRACE=1 prints what the bot sees and aims at twice a second (to find where a road
 // goes wrong).
@@ -27,6 +27,7 @@ namespace skywheel {
 struct StageResult {
   int stage = 0;
   std::string road;
+  std::string title;   // the road's own name
   double seconds = 0;  // game seconds from the first drag to the goal
   int falls = 0;
   int knockBacks = 0;

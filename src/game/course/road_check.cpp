@@ -1125,7 +1125,12 @@ bool RootHas(const json& j, const char* type) {
 void CheckRoadTemplate(const std::string& resourcePath, const json& j, std::vector<std::string>& faults) {
   const SceneObject* proto = engine::Resources::LoadTemplate(resourcePath);
   if (!proto) return;  // the template check has said why
-  RoadChecker(resourcePath, *proto, j, faults).Run();
+  CheckRoadPrototype(resourcePath, *proto, j, faults);
+}
+
+void CheckRoadPrototype(const std::string& resourcePath, const SceneObject& proto, const json& j,
+                        std::vector<std::string>& faults) {
+  RoadChecker(resourcePath, proto, j, faults).Run();
 }
 
 void CheckRoadSetup(const std::string& resourcePath, const json& j, std::vector<std::string>& faults) {

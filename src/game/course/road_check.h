@@ -69,6 +69,15 @@ void CheckRoads(std::vector<std::string>& faults);
 // One segment template by resource path ("Prefabs/Course/Roads/Road01"); `json` is its file.
 void CheckRoadTemplate(const std::string& resourcePath, const nlohmann::json& json,
                        std::vector<std::string>& faults);
+}  // namespace course
+namespace engine {
+class SceneObject;
+}
+namespace course {
+// The same on a template already loaded: reads `proto` and nothing shared, so it may run off the
+// game thread while nothing else touches that template.
+void CheckRoadPrototype(const std::string& resourcePath, const engine::SceneObject& proto,
+                        const nlohmann::json& json, std::vector<std::string>& faults);
 // The road controllers and scenery controllers of one template or scene file.
 void CheckRoadSetup(const std::string& resourcePath, const nlohmann::json& json,
                     std::vector<std::string>& faults);

@@ -4,6 +4,7 @@
 #include "game/course/road_direction.h"
 
 void RoadLevel::Describe(engine::TypeBuilder& t) {
+  t.Field("title", &RoadLevel::title);
   t.Field("RoadModuleFinish", &RoadLevel::RoadModuleFinish);
   t.Field("roadSplines", &RoadLevel::roadSplines);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The root of every road segment template: the positions and the length the rest of the game
 // measures against, all taken from the segment's finish module.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
@@ -18,6 +18,7 @@ class RoadLevel : public engine::Behaviour {
   static constexpr glm::vec3 FINISH_OFFSET{0.0f, 0.0f, 10.0f};
   static constexpr float LENGTH_PAST_FINISH = 50.0f;
 
+  std::string title;  // the road's own name: "Sunny Loop", "Windy Ridge 42"
   engine::Ref<engine::SceneObject> RoadModuleFinish;
   std::vector<engine::Ref<engine::Spline>> roadSplines;
 

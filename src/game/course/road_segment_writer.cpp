@@ -249,7 +249,9 @@ J WriteSegmentTemplate(const RoadBuild& road) {
   children.push_back(
       Item("Prefabs/Course/FinishModule", "RoadModuleFinish", Position(c.At(length).position)));
   return J{{"name", road.design.name},
-           {"components", J::array({J{{"type", "RoadLevel"}, {"RoadModuleFinish", "RoadModuleFinish"}}})},
+           {"components", J::array({J{{"type", "RoadLevel"},
+                                      {"title", road.design.title},
+                                      {"RoadModuleFinish", "RoadModuleFinish"}}})},
            {"children", std::move(children)}};
 }
 

@@ -91,4 +91,33 @@ TEST_F(DrawnRoads, AStageNoDrawPassesLaysNothingAndSaysSo) {
   EXPECT_EQ(engine::Resources::LoadTemplate(course::DrawnRoadPath(77)), nullptr);
 }
 
+TEST_F(DrawnRoads, LaidAStepAtATimeTheRoadIsTheSameAndADroppedOneLeavesNothing) {
+  constexpr int stage = 321;
+  const auto whole = course::LayDrawnRoad(stage);
+  ASSERT_TRUE(whole);
+  const auto wholeJson = engine::Resources::LoadJson(whole->resourcePath);
+  course::ForgetDrawnRoad(stage);
+  {
+    course::DrawnRoadLaying laying(stage);
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(laying.Step()) << "the work is spread over frames";
+    while (!laying.Step()) {
+    }
+    ASSERT_TRUE(laying.result());
+    EXPECT_EQ(laying.result()->seed, whole->seed);
+    EXPECT_EQ(*engine::Resources::LoadJson(laying.result()->resourcePath), *wholeJson);
+  }
+  EXPECT_NE(engine::Resources::LoadTemplate(course::DrawnRoadPath(stage)), nullptr)
+      << "a finished road stays";
+  course::ForgetDrawnRoad(stage);
+  // Dropped after drawing, building, writing, loading, and with its check under way.
+  for (int taken = 1; taken <= 6; ++taken) {
+    SCOPED_TRACE(taken);
+    {
+      course::DrawnRoadLaying laying(stage);
+      for (int k = 0; k < taken; ++k) laying.Step();
+    }
+    EXPECT_EQ(engine::Resources::LoadTemplate(course::DrawnRoadPath(stage)), nullptr);
+  }
+}
+
 }  // namespace

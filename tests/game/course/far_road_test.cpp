@@ -1,6 +1,6 @@
 // A road far down the chain rides as it does early on: as the road controller lays each road the
-// world moves back, so the road of stage 1,000 lies where the road of stage 8 lay, and a wheel
-// driven the same way feels the same road, step for step.
+// world moves back, so the road of stage 1,008 (stage 8's road again after the thousand) lies
+// where the road of stage 8 lay, and a wheel driven the same way feels the same road, step for step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,10 +81,10 @@ class FarRoad : public course_testing::CourseWorld {
   }
 };
 
-TEST_F(FarRoad, TheRoadOfStageAThousandRidesAsTheSameRoadDidAtStageEight) {
+TEST_F(FarRoad, TheRoadOfStage1008RidesAsTheSameRoadDidAtStageEight) {
   const std::vector<WheelStep> early = RideStage(8);
-  const std::vector<WheelStep> late = RideStage(1000);
-  // Stage 1,000 plays the same road as stage 8, and it lies at the origin too.
+  const std::vector<WheelStep> late = RideStage(1008);
+  // After the thousand roads stage 1,008 plays stage 8's road again, and it lies at the origin too.
   ASSERT_EQ(late.size(), early.size());
   ASSERT_GT(early.size(), 100u);
   float worst = 0.0f;

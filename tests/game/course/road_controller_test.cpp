@@ -1,5 +1,6 @@
-// Laying the road: which template each stage plays, where segments go, the next-road build, the
-// forced test stage, the positions a segment answers and the directions its surfaces get.
+// Laying the road: which template each stage plays, where segments go, the next-road build, drawn
+// roads and their stand-in, the forced test stage, the positions a segment answers and the directions its
+// surfaces get.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,11 +8,14 @@
 #include <vector>
 
 #include "course_world.h"
+#include "engine/content/resources.h"
 #include "engine/core/log.h"
 #include "engine/spline/spline_mesh.h"
 #include "game/course/background_controller.h"
 #include "game/course/background_stage.h"
+#include "game/course/drawn_roads.h"
 #include "game/course/road_direction.h"
+#include "game/course/road_drawer.h"
 #include "game/data/player_data_manager.h"
 
 namespace {
@@ -27,17 +31,21 @@ class RoadControllerTest : public CourseWorld {
       auto root = std::make_unique<SceneObject>("T" + std::to_string(k));
       auto& level = root->AddComponent<RoadLevel>();
       auto& finish = root->CreateChild("RoadModuleFinish");
-      finish.transform().SetLocalPosition({0.0f, 3.0f * static_cast<float>(k), 100.0f + 10.0f * static_cast<float>(k)});
+      finish.transform().SetLocalPosition(
+          {0.0f, 3.0f * static_cast<float>(k), 100.0f + 10.0f * static_cast<float>(k)});
       level.RoadModuleFinish = &finish;
       templates.push_back(std::move(root));
     }
   }
 
-  RoadController& MakeController(int testLevel = 0) {
+  RoadController& MakeController(int testLevel = 0, int drawnRoads = 0,
+                                 course::RoadDrawer drawer = course::DrawRoadDesign) {
     auto o = std::make_unique<SceneObject>("RoadController");
     auto& rc = o->AddComponent<RoadController>();
     for (auto& t : templates) rc.listRoadLevels.emplace_back(t->GetComponent<RoadLevel>());
     rc.TEST_ROAD_LEVEL = testLevel;
+    rc.drawnRoads = drawnRoads;
+    rc.drawer = std::move(drawer);
     scene().Adopt(std::move(o));  // wakes it: the roads are laid now
     return rc;
   }
@@ -53,7 +61,8 @@ TEST_F(RoadControllerTest, EachStagePlaysItsTemplateWithTheNextOneBehind) {
     const char* road1;
     const char* road2;
   };
-  for (const Case c : {Case{5, 1, "T0", "T1"}, Case{5, 5, "T4", "T0"}, Case{5, 7, "T1", "T2"}, Case{1, 3, "T0", "T0"}}) {
+  for (const Case c :
+       {Case{5, 1, "T0", "T1"}, Case{5, 5, "T4", "T0"}, Case{5, 7, "T1", "T2"}, Case{1, 3, "T0", "T0"}}) {
     SCOPED_TRACE(std::to_string(c.templates) + " templates, stage " + std::to_string(c.stage));
     TearDown();
     SetUp();
@@ -80,7 +89,7 @@ TEST_F(RoadControllerTest, AfterAWinTheNextRoadIsLaidASecondLaterAndTheOldestGoe
   auto& data = PlayerDataManagerReference::GetInstance().data;
   data.currentStage = 5;
   RoadController& rc = MakeController();
-  engine::Ref<RoadLevel> first = rc.road1;  // T4
+  engine::Ref<RoadLevel> first = rc.road1;   // T4
   engine::Ref<RoadLevel> second = rc.road2;  // T0
   auto& flag = engine::CreateObject("Flag");
   rc.revivePoint = &flag.transform();
@@ -129,6 +138,57 @@ TEST_F(RoadControllerTest, SegmentsLeftUnderTheControllerForEditingTakeNoPart) {
   scene().Adopt(std::move(o));
   EXPECT_FALSE(edited.activeSelf());
   EXPECT_TRUE(rc.road1->sceneObject().activeInHierarchy());
+}
+
+// After the eight designed roads come drawn ones, each made when it is first wanted and let go
+// with its segment; the list wraps to the designed roads after the last drawn one.
+TEST_F(RoadControllerTest, DrawnRoadsFollowTheDesignedOnesAndGoWithTheirSegments) {
+  MakeTemplates(8);
+  auto& data = PlayerDataManagerReference::GetInstance().data;
+  data.currentStage = 8;
+  RoadController& rc = MakeController(0, 3);  // 11 roads: stages 9, 10 and 11 drawn
+  ASSERT_EQ(rc.listRoadLevels.size(), 11u);
+  EXPECT_EQ(TemplateOf(rc.road1.get()), "T7");
+  ASSERT_TRUE(rc.road2);
+  EXPECT_EQ(TemplateOf(rc.road2.get()), course::DrawnRoadName(9));
+  EXPECT_EQ(rc.road2->title, course::RoadTitle(9));
+  EXPECT_EQ(rc.road2->transform().position(), rc.road1->GetEndPos());
+  std::vector<std::string> laid;
+  for (int stage = 9; stage <= 11; ++stage) {
+    data.currentStage = stage;
+    StepFrames(10);  // idle frames make the next road meanwhile
+    rc.CreateNextRoad2();
+    laid.push_back(TemplateOf(rc.road2.get()));
+  }
+  EXPECT_EQ(laid, (std::vector<std::string>{course::DrawnRoadName(10), course::DrawnRoadName(11), "T0"}));
+  EXPECT_EQ(rc.road2->title, "");
+  // Only the live segments' drawn templates are still made.
+  EXPECT_EQ(engine::Resources::LoadTemplate(course::DrawnRoadPath(9)), nullptr);
+  EXPECT_EQ(engine::Resources::LoadTemplate(course::DrawnRoadPath(10)), nullptr);
+  EXPECT_FALSE(rc.listRoadLevels[8]);
+  // road1 is stage 11's.
+  EXPECT_NE(engine::Resources::LoadTemplate(course::DrawnRoadPath(11)), nullptr);
+  EXPECT_EQ(data.currentStage, 11);
+}
+
+TEST_F(RoadControllerTest, ADrawnRoadThatCannotBeLaidGivesWayToADesignedOneAndLeavesTheRecord) {
+  MakeTemplates(8);
+  auto& data = PlayerDataManagerReference::GetInstance().data;
+  data.currentStage = 12;
+  data.numberOfCoins = 55;
+  engine::Log::ClearCapture();
+  const course::RoadDrawer broken = [](int s, std::uint32_t seed) {
+    course::RoadDesign d = course::DrawRoadDesign(s, seed);
+    if (s == 13) d.waypoints.pop_back();  // never reaches the finish
+    return d;
+  };
+  RoadController& rc = MakeController(0, 10, broken);
+  EXPECT_EQ(TemplateOf(rc.road1.get()), course::DrawnRoadName(12));
+  EXPECT_EQ(TemplateOf(rc.road2.get()), "T4") << "road 13's place falls to designed road 5";
+  const std::string why = "Stage 13 (seed " + std::to_string(course::StageSeed(13, 0)) + "): no drawn road";
+  EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, why));
+  EXPECT_EQ(data.currentStage, 12);
+  EXPECT_EQ(data.numberOfCoins, 55);
 }
 
 TEST_F(RoadControllerTest, AnEmptyRoadListLaysNothingAndSaysWhy) {
@@ -192,7 +252,8 @@ TEST_F(RoadLevelTest, RoadTaggedBentMeshesGetOneDirectionPerBendingComponent) {
     int meshes;
     std::size_t directions;
   };
-  const std::vector<Piece> pieces = {{"Surface", "Road", 1, 1}, {"Double", "Road", 2, 2}, {"Railing", "Untagged", 1, 0}};
+  const std::vector<Piece> pieces = {
+      {"Surface", "Road", 1, 1}, {"Double", "Road", 2, 2}, {"Railing", "Untagged", 1, 0}};
   for (const auto& p : pieces) {
     auto& o = track.CreateChild(p.name);
     o.SetTag(p.tag);
