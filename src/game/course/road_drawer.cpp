@@ -9,6 +9,7 @@
 
 #include "game/course/road_build.h"
 #include "game/course/road_line.h"
+#include "game/flow/gameplay_constant.h"
 
 namespace course {
 
@@ -61,6 +62,11 @@ struct Column {
 // unit), nor steeper than `maxGrade`: two parabolas of that bend, up to the middle and out again,
 // the most a span can climb. The rise `want`, cut to fit `span`.
 constexpr double kMaxBrow = 0.0013;
+
+// Two obstacles of one straight stand further apart than a knock-back at the speed cap carries
+// the rider (a third of his speed) plus an obstacle's own length, so a hit never throws him onto
+// the obstacle behind him, again and again.
+constexpr double kMinObstacleGap = GameplayConstant::MAX_VELOCITY_XZ / 3.0 + 5.0;
 double FitClimb(double want, double span, double maxGrade) {
   const double limit = std::min(kMaxBrow * span * span / 4.0, maxGrade * span / 2.0);
   return std::clamp(want, -limit, limit);
@@ -79,7 +85,7 @@ RoadDifficulty DifficultyOf(int stage) {
   d.sideReach = 95;
   d.minCornerRadius = 14 - 4 * t;
   d.obstacles = 3 + static_cast<int>(std::lround(6 * t));
-  d.obstacleGap = 16 - 7 * t;
+  d.obstacleGap = 24 - 7 * t;
   d.bridges = t < 0.15 ? 0 : t < 0.7 ? 1 : 2;
   d.openBends = 0.6 * t;
   d.climb = 2.5 + 3 * t;
@@ -261,7 +267,7 @@ RoadDesign DrawRoadDesign(int stage, std::uint32_t seed) {
     Column& c = *free[(k + free.size() / 2) % free.size()];
     const double from = c.clearFrom() + 8, to = c.clearTo() - 4;
     if (to - from < 0) continue;
-    const double gap = std::max(diff.obstacleGap, 8.0);
+    const double gap = std::max(diff.obstacleGap, kMinObstacleGap);
     const int fits = 1 + static_cast<int>((to - from) / gap);
     const int columnsLeft = static_cast<int>(free.size() - k);
     const int here = std::min(fits, std::max((obstaclesLeft + columnsLeft - 1) / columnsLeft,
@@ -278,7 +284,7 @@ RoadDesign DrawRoadDesign(int stage, std::uint32_t seed) {
   }
   for (Column* c : bridgeColumns) {
     const double from = c->clearFrom() + 8, to = c->clearTo() - 4;
-    for (double at = from; obstaclesLeft > 0 && at <= to; at += std::max(diff.obstacleGap, 8.0) * 1.4) {
+    for (double at = from; obstaclesLeft > 0 && at <= to; at += std::max(diff.obstacleGap, kMinObstacleGap) * 1.4) {
       obstacles.emplace_back(at, ObstacleKind::Spikes);
       --obstaclesLeft;
     }

@@ -11,6 +11,7 @@
 
 #include "game/course/road_build.h"
 #include "game/course/road_segment_writer.h"
+#include "game/flow/gameplay_constant.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(RoadDrawer, TheDifficultyRisesWithTheStageAndLevelsOff) {
   // The ceiling stays fair: corners no tighter than the designed roads' tightest (10), obstacles
   // no closer than a hop apart.
   EXPECT_GE(DifficultyOf(1000).minCornerRadius, 10.0);
-  EXPECT_GE(DifficultyOf(1000).obstacleGap, 8.0);
+  EXPECT_GE(DifficultyOf(1000).obstacleGap, GameplayConstant::MAX_VELOCITY_XZ / 3.0 + 5.0);
 }
 
 // What a player feels, on the drawn roads themselves: the first twenty against the last twenty.
@@ -103,7 +104,9 @@ TEST(RoadDrawer, LaterRoadsAreLongerTighterBusierNarrowerAndClimbMore) {
   };
   const Feel early = feel(9, 28), late = feel(981, 1000);
   EXPECT_GT(late.ridden, early.ridden * 1.1);
-  EXPECT_GT(late.obstacles, early.obstacles * 2);
+  // Half as many again at least: obstacles of one straight keep a knock-back's distance apart,
+  // so the straights hold fewer than they would packed close.
+  EXPECT_GT(late.obstacles, early.obstacles * 1.5);
   EXPECT_GT(late.narrow, early.narrow + 20 * 20);  // a bridge of 20 or more on every late road
   EXPECT_LT(late.railed / late.ridden, early.railed / early.ridden);
   EXPECT_GT(late.climb, early.climb * 2);
