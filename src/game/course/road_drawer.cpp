@@ -284,7 +284,8 @@ RoadDesign DrawRoadDesign(int stage, std::uint32_t seed) {
   }
   for (Column* c : bridgeColumns) {
     const double from = c->clearFrom() + 8, to = c->clearTo() - 4;
-    for (double at = from; obstaclesLeft > 0 && at <= to; at += std::max(diff.obstacleGap, kMinObstacleGap) * 1.4) {
+    for (double at = from; obstaclesLeft > 0 && at <= to;
+         at += std::max(diff.obstacleGap, kMinObstacleGap) * 1.4) {
       obstacles.emplace_back(at, ObstacleKind::Spikes);
       --obstaclesLeft;
     }
