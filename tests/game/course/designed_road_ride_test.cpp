@@ -15,6 +15,7 @@
 #include "engine/spline/spline.h"
 #include "game/course/road_direction.h"
 #include "game/data/player_data_manager.h"
+#include "segment_ride.h"
 #include "support/road_ride.h"
 
 namespace {
@@ -40,40 +41,8 @@ class DesignedRoadRide : public CourseWorld {
     controller = engine::Instantiate(*proto).GetComponent<RoadController>();
     ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(controller->road1 && controller->road2);
-    std::vector<SceneObject*> extras;
-    for (RoadLevel* road : {controller->road1.get(), controller->road2.get()}) {
-      road->sceneObject().Visit([&](SceneObject& o) {
-        if (o.CompareTag("Road") || o.GetComponents<engine::Collider>().empty()) return;
-        const bool rail = o.parent() && o.parent()->name().find("Rail") != std::string::npos;
-        if (rail) return;
-        // Only the outermost of nested ones: destroying it takes its children along.
-        for (const SceneObject* up = o.parent(); up; up = up->parent()) {
-          if (std::find(extras.begin(), extras.end(), up) != extras.end()) return;
-        }
-        extras.push_back(&o);
-      });
-    }
-    for (SceneObject* o : extras) engine::DestroyImmediate(o);
+    course_testing::KeepRoadAndRails({controller->road1.get(), controller->road2.get()});
     StepFrames(1);  // the segments start: their surfaces get their directions
-  }
-
-  // Along the road piece under `p`: its direction's tangent, turned a little towards the centre
-  // line so a long ride stays in the middle of the deck.
-  glm::vec3 Heading(const glm::vec3& p) {
-    engine::RaycastHit hit;
-    if (!testing_support::RideSurfaceBelow(p, hit) || !hit.collider) return lastHeading;
-    const RoadDirection* dir = hit.collider->sceneObject().GetComponent<RoadDirection>();
-    if (!dir || !dir->Spline()) return lastHeading;
-    const engine::Spline& s = *dir->Spline();
-    glm::vec3 t = s.transform().TransformDirection(dir->GetTangent(s.transform().InverseTransformPoint(p)));
-    t.y = 0;
-    if (glm::length(t) < 1e-4f) return lastHeading;
-    t = glm::normalize(t);
-    glm::vec3 off = s.ProjectWorld(p).position - p;
-    off.y = 0;
-    off -= t * glm::dot(off, t);
-    lastHeading = glm::normalize(t + off * 0.3f);
-    return lastHeading;
   }
 
   // "road2/Track/Surface1 at 123.4": the piece under `p` and how far along its curve.
@@ -98,8 +67,8 @@ class DesignedRoadRide : public CourseWorld {
     o.start = start;
     o.drop = drop;
     o.frames = static_cast<int>(distance / speed * kFrameRate);
-    lastHeading = glm::vec3(0, 0, 1);
-    o.heading = [this](const glm::vec3& p) { return Heading(p); };
+    heading.Reset();
+    o.heading = [this](const glm::vec3& p) { return heading(p); };
     return testing_support::RideWheel(engine(), o);
   }
 
@@ -117,7 +86,7 @@ class DesignedRoadRide : public CourseWorld {
   }
 
   RoadController* controller = nullptr;
-  glm::vec3 lastHeading{0, 0, 1};
+  course_testing::HeadingAlongRoad heading;
 };
 
 TEST_F(DesignedRoadRide, WheelRidesTheRoadsAsItRidesOneBox) {

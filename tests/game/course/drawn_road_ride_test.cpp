@@ -11,6 +11,7 @@
 #include "game/course/drawn_roads.h"
 #include "game/course/road_direction.h"
 #include "game/course/road_level.h"
+#include "segment_ride.h"
 #include "support/road_ride.h"
 
 namespace {
@@ -31,38 +32,12 @@ class DrawnRoadRide : public course_testing::CourseWorld {
     const auto* proto = engine::Resources::LoadTemplate(drawn->resourcePath);
     if (!proto) return nullptr;
     RoadLevel& road = engine::Instantiate(*proto->GetComponent<RoadLevel>());
-    std::vector<SceneObject*> extras;
-    road.sceneObject().Visit([&](SceneObject& o) {
-      if (o.CompareTag("Road") || o.GetComponents<engine::Collider>().empty()) return;
-      if (o.parent() && o.parent()->name().find("Rail") != std::string::npos) return;
-      for (const SceneObject* up = o.parent(); up; up = up->parent()) {
-        if (std::find(extras.begin(), extras.end(), up) != extras.end()) return;
-      }
-      extras.push_back(&o);
-    });
-    for (SceneObject* o : extras) engine::DestroyImmediate(o);
+    course_testing::KeepRoadAndRails({&road});
     StepFrames(1);
     return &road;
   }
 
-  glm::vec3 Heading(const glm::vec3& p) {
-    engine::RaycastHit hit;
-    if (!testing_support::RideSurfaceBelow(p, hit) || !hit.collider) return lastHeading;
-    const RoadDirection* dir = hit.collider->sceneObject().GetComponent<RoadDirection>();
-    if (!dir || !dir->Spline()) return lastHeading;
-    const engine::Spline& s = *dir->Spline();
-    glm::vec3 t = s.transform().TransformDirection(dir->GetTangent(s.transform().InverseTransformPoint(p)));
-    t.y = 0;
-    if (glm::length(t) < 1e-4f) return lastHeading;
-    t = glm::normalize(t);
-    glm::vec3 off = s.ProjectWorld(p).position - p;
-    off.y = 0;
-    off -= t * glm::dot(off, t);
-    lastHeading = glm::normalize(t + off * 0.3f);
-    return lastHeading;
-  }
-
-  glm::vec3 lastHeading{0, 0, 1};
+  course_testing::HeadingAlongRoad heading;
 };
 
 TEST_F(DrawnRoadRide, WheelRidesASampleOfDrawnRoads) {
@@ -80,8 +55,8 @@ TEST_F(DrawnRoadRide, WheelRidesASampleOfDrawnRoads) {
       o.speed = speed;
       o.start = road->transform().position() + glm::vec3(0, 2, 5);
       o.frames = static_cast<int>(distance / speed * 60.0f);
-      lastHeading = {0, 0, 1};
-      o.heading = [this](const glm::vec3& p) { return Heading(p); };
+      heading.Reset();
+      o.heading = [this](const glm::vec3& p) { return heading(p); };
       const RideFigures got = testing_support::RideWheel(engine(), o);
       std::printf("stage %4d %5.1f  height %.4f  up %.3f  enters %d exits %d  travelled %.1f\n", stage,
                   static_cast<double>(speed), static_cast<double>(got.heightError),

@@ -18,6 +18,7 @@
 #include "engine/content/resources.h"
 #include "engine/spline/spline.h"
 #include "engine/spline/spline_mesh.h"
+#include "segment_ride.h"
 #include "support/road_ride.h"
 
 namespace {
@@ -132,18 +133,7 @@ class TestRoadRide : public CourseWorld {
     RoadLevel& second = *engine::Instantiate(*proto).GetComponent<RoadLevel>();
     second.transform().SetPosition(first.GetEndPos());
     road = &first;
-    std::vector<SceneObject*> extras;
-    for (RoadLevel* r : {&first, &second}) {
-      r->sceneObject().Visit([&](SceneObject& o) {
-        if (o.CompareTag("Road") || o.GetComponents<engine::Collider>().empty()) return;
-        if (o.parent() && o.parent()->name().find("Rail") != std::string::npos) return;
-        for (const SceneObject* up = o.parent(); up; up = up->parent()) {
-          if (std::find(extras.begin(), extras.end(), up) != extras.end()) return;
-        }
-        extras.push_back(&o);
-      });
-    }
-    for (SceneObject* o : extras) engine::DestroyImmediate(o);
+    course_testing::KeepRoadAndRails({&first, &second});
     StepFrames(1);
     pieces.clear();
     for (RoadLevel* r : {&first, &second}) {
@@ -243,10 +233,11 @@ TEST_F(TestRoadRide, WheelKeepsToTheTrueSurfaceOfEveryTestRoad) {
       for (const auto& s : road->roadSplines) distance += s->length();
       const RideFigures got = Ride(speed, distance);
       const bool staysDown = speed < 0.95f * t.liftOff;
-      std::printf("%-11s %5.1f %-4s height %.4f  up %.3f  landing kick %.3f  enters %d exits %d  travelled %.1f\n",
-                  t.name, static_cast<double>(speed), staysDown ? "down" : "may fly",
-                  static_cast<double>(got.heightError), static_cast<double>(got.upwardSpeed),
-                  static_cast<double>(got.landingKick), got.enters, got.exits, static_cast<double>(got.travelled));
+      std::printf(
+          "%-11s %5.1f %-4s height %.4f  up %.3f  landing kick %.3f  enters %d exits %d  travelled %.1f\n",
+          t.name, static_cast<double>(speed), staysDown ? "down" : "may fly",
+          static_cast<double>(got.heightError), static_cast<double>(got.upwardSpeed),
+          static_cast<double>(got.landingKick), got.enters, got.exits, static_cast<double>(got.travelled));
       if (got.heightError > 0.008f)
         std::printf("  worst height at %.1f %.1f %.1f\n", static_cast<double>(got.worstAt.x),
                     static_cast<double>(got.worstAt.y), static_cast<double>(got.worstAt.z));
