@@ -106,12 +106,12 @@ struct StageWorld {
   void Step() { engine.GetSystem<engine::PhysicsSystem>()->PhysicsStep(0.02f); }
 };
 
-void BM_PhysicsStepStage(benchmark::State& state) {
-  StageWorld world;
+// Steps the stage, back to the start before the bodies run off the end (2 s at 20 units/s).
+void StepStage(benchmark::State& state, bool splineRoads) {
+  StageWorld world(splineRoads);
   int steps = 0;
   for (auto _ : state) {
     world.Step();
-    // Back to the start before they run off the end (2 s at 20 units/s).
     if (++steps % 100 == 0) world.Reset();
   }
   int onRoad = 0;
@@ -119,21 +119,12 @@ void BM_PhysicsStepStage(benchmark::State& state) {
   state.counters["road_triangles"] = static_cast<double>(world.triangles);
   state.counters["bodies_on_road"] = onRoad;
 }
+
+void BM_PhysicsStepStage(benchmark::State& state) { StepStage(state, false); }
 BENCHMARK(BM_PhysicsStepStage)->Unit(benchmark::kMicrosecond);
 
 // The same stage with the roads the game lays: decks swept along splines, wheels the rider's size.
-void BM_PhysicsStepSplineRoads(benchmark::State& state) {
-  StageWorld world(true);
-  int steps = 0;
-  for (auto _ : state) {
-    world.Step();
-    if (++steps % 100 == 0) world.Reset();
-  }
-  int onRoad = 0;
-  for (auto* b : world.bodies) onRoad += b->sceneObject().transform().position().y > -1.0f ? 1 : 0;
-  state.counters["road_triangles"] = static_cast<double>(world.triangles);
-  state.counters["bodies_on_road"] = onRoad;
-}
+void BM_PhysicsStepSplineRoads(benchmark::State& state) { StepStage(state, true); }
 BENCHMARK(BM_PhysicsStepSplineRoads)->Unit(benchmark::kMicrosecond);
 
 // Raycast down onto the roads from above, as a follow camera or a ground probe would.

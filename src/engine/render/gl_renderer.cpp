@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 
 #include "engine/content/resources.h"
 #include "engine/core/engine.h"
@@ -83,7 +83,8 @@ GlRenderer::GlRenderer(RenderStats& stats) : stats_(stats) {
   FloatAttribute(kPosition, 3, stride, offsetof(StreamVertex, position));
   FloatAttribute(kUv, 2, stride, offsetof(StreamVertex, uv));
   FloatAttribute(kColor, 4, stride, offsetof(StreamVertex, color));
-  FloatAttribute(kNormal, 1, stride, offsetof(StreamVertex, extra));  // the extra value rides in the normal slot
+  FloatAttribute(kNormal, 1, stride,
+                 offsetof(StreamVertex, extra));  // the extra value rides in the normal slot
   glBindVertexArray(0);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -148,7 +149,6 @@ void GlRenderer::EndFrame() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (frame_ % 120 == 0) CollectGarbage();
 }
-
 
 void GlRenderer::ClearScreen() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -226,9 +226,10 @@ void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection,
   batches_.clear();
   for (std::size_t i = 0; i < items.size();) {
     std::size_t j = i + 1;
-    while (j < items.size() && items[j].mesh == items[i].mesh &&
-           (shadowPass || (items[j].program == items[i].program && items[j].texture == items[i].texture &&
-                           items[j].inShadowMap == items[i].inShadowMap && items[j].fogged == items[i].fogged)))
+    while (
+        j < items.size() && items[j].mesh == items[i].mesh &&
+        (shadowPass || (items[j].program == items[i].program && items[j].texture == items[i].texture &&
+                        items[j].inShadowMap == items[i].inShadowMap && items[j].fogged == items[i].fogged)))
       ++j;
     batches_.push_back({i, j, items[i].nearest});
     i = j;
@@ -293,7 +294,8 @@ void GlRenderer::DrawInstances(bool shadowPass, const glm::mat4& viewProjection,
     }
     if (!shadowPass) {
       ApplyMaterial(*p, first.material, 1);
-      if (first.fogged) ApplyFold(*p);  // after the material: the pass's values are the ones the pass would use
+      if (first.fogged)
+        ApplyFold(*p);  // after the material: the pass's values are the ones the pass would use
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, first.texture);
       glUniform1i(p->Location("_MainTex"), 0);
@@ -442,7 +444,8 @@ void GlRenderer::DrawSky(Camera& camera) {
   const glm::vec3 forward = ray(0.0f, 0.0f);
   float halfView = 0.0f;
   for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
-    halfView = std::max(halfView, std::acos(std::clamp(glm::dot(forward, ray(corner.x, corner.y)), -1.0f, 1.0f)));
+    halfView =
+        std::max(halfView, std::acos(std::clamp(glm::dot(forward, ray(corner.x, corner.y)), -1.0f, 1.0f)));
   }
   const float toSun = std::acos(std::clamp(glm::dot(forward, glm::normalize(sun)), -1.0f, 1.0f));
   glUniform1f(p->Location("_SunInView"), toSun < halfView + glm::radians(10.0f) ? 1.0f : 0.0f);
@@ -564,7 +567,6 @@ void GlRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProjection) 
   }
 }
 
-
 void GlRenderer::DrawScene(Camera& camera, RenderTexture* target) {
   const glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
   Collect(camera, viewProjection);
@@ -678,6 +680,16 @@ void GlRenderer::DrawSceneInto(Camera& camera, RenderTexture* target, const glm:
   if (scaled) StretchScaledOntoScreen(w, h);
 }
 
+// The full-screen triangle of a pass (its vertices made in the shader), then depth as it was.
+void GlRenderer::DrawFullScreenTriangle() {
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
 void GlRenderer::StretchScaledOntoScreen(int width, int height) {
   if (!es_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledScreen_->fbo);
@@ -701,12 +713,7 @@ void GlRenderer::StretchScaledOntoScreen(int width, int height) {
       glUniform1i(p->Location("_MainTex"), 0);
       const auto fw = static_cast<float>(width), fh = static_cast<float>(height);
       glUniform4f(p->Location("_MainTex_TexelSize"), 1.0f / fw, 1.0f / fh, fw, fh);
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindVertexArray(0);
-      ++stats_.drawCalls;
-      glDepthMask(GL_TRUE);
-      glEnable(GL_DEPTH_TEST);
+      DrawFullScreenTriangle();
     }
   }
   // Later cameras that keep the screen's depth find it cleared, not stale.
@@ -744,12 +751,7 @@ void GlRenderer::Blit(RenderTexture* source, RenderTexture* destination, const M
   const float sh = static_cast<float>(source ? source->height() : h);
   glUniform4f(p->Location("_MainTex_TexelSize"), 1.0f / sw, 1.0f / sh, sw, sh);
   ApplyMaterial(*p, material, 2);
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
-  ++stats_.drawCalls;
-  glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  DrawFullScreenTriangle();
 }
 
 void GlRenderer::DrawOverlay(const std::vector<OverlayBatch>& batches, RenderTexture* target, int width,

@@ -81,6 +81,7 @@ class GlRenderer {
   bool BindScaled(float scale, int& width, int& height);
   // The scene drawn at a render scale (`width` x `height`) stretched over the whole screen.
   void StretchScaledOntoScreen(int width, int height);
+  void DrawFullScreenTriangle();
   void DrawSceneInto(Camera& camera, RenderTexture* target, const glm::mat4& viewProjection);
   void ApplyMaterial(Program& program, const Material* material, int firstUnit);
   void Collect(Camera& camera, const glm::mat4& viewProjection);
