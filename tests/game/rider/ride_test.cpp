@@ -2,12 +2,15 @@
 // template's tuning (mass, friction, damping), measured in game time on the straight test road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/core/screen.h"
-#include "engine/physics/physics_system.h"
 #include "engine/core/time.h"
 #include "engine/math/euler.h"
+#include "engine/physics/physics_system.h"
 #include "game/data/player_data_manager.h"
 #include "game/flow/gameplay_constant.h"
 #include "game/rider/wheel.h"
@@ -116,8 +119,9 @@ TEST_F(Ride, HisTravelTurnsWithTheHeadingAtOnce) {
         worstAfter = std::max(worstAfter, off);
       }
     }
-    std::printf("a turn of %+.0f deg from %.1f units/s: travel along the new heading after %.2f s, at %.1f units/s\n",
-                c.fingerAngle, speed, aligned, speedThen);
+    std::printf(
+        "a turn of %+.0f deg from %.1f units/s: travel along the new heading after %.2f s, at %.1f units/s\n",
+        c.fingerAngle, speed, aligned, speedThen);
     EXPECT_GT(speed, 15.0f);
     EXPECT_GT(aligned, 0.0);
     EXPECT_LT(aligned, c.within);
@@ -137,11 +141,11 @@ TEST_F(Ride, TheTyreGripsOnlyOnTheRoadAndNeverSpeedsHimUp) {
     bool turns;  // some force across his travel
   };
   const Case cases[] = {
-      {{20, 0, 0}, true, true},     // sideways to a heading along +z: turned
-      {{20, 0, 0}, false, false},   // the same in the air: no grip, he flies on
-      {{0, -5, -8}, true, false},   // rolling straight back: stays on the heading's line
-      {{3, 0, -8}, true, true},     // rolling back askew: drawn onto the line, not turned forward
-      {{0, -9, 0}, true, false},    // falling straight down: nothing to turn
+      {{20, 0, 0}, true, true},    // sideways to a heading along +z: turned
+      {{20, 0, 0}, false, false},  // the same in the air: no grip, he flies on
+      {{0, -5, -8}, true, false},  // rolling straight back: stays on the heading's line
+      {{3, 0, -8}, true, true},    // rolling back askew: drawn onto the line, not turned forward
+      {{0, -9, 0}, true, false},   // falling straight down: nothing to turn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.velocity.x << "," << c.velocity.y << "," << c.velocity.z << " road "
@@ -179,7 +183,8 @@ class CourseRide : public stage_testing::StageWorld {
   bool AimYaw(float& yaw) {
     engine::RaycastHit hit;
     const glm::vec3 p = unicycle->transform().position();
-    if (!engine::Physics::Raycast(p + glm::vec3(0, 1, 0), {0, -1, 0}, hit, 30.0f) || !hit.collider) return false;
+    if (!engine::Physics::Raycast(p + glm::vec3(0, 1, 0), {0, -1, 0}, hit, 30.0f) || !hit.collider)
+      return false;
     auto* d = hit.collider->GetComponent<RoadDirection>();
     if (!d || !d->spline) return false;
     const engine::SplineSample here = d->spline->ProjectWorld(p);
@@ -227,24 +232,43 @@ class CourseRide : public stage_testing::StageWorld {
 };
 
 TEST_F(CourseRide, ARoadTakesAboutAMinuteWithASteadyFinger) {
-  // Every road of the course; most must land in the window (one being reworked may not).
-  int roads = 1;  // known once the first stage is laid
-  int inWindow = 0;
-  for (int stageNumber = 1; stageNumber <= roads; ++stageNumber) {
+  // The designed roads, and drawn ones across the first stretch of the ramp; every road with
+  // SKYWHEEL_RIDE_ALL_ROADS=1 (about three minutes).
+  const bool all = std::getenv("SKYWHEEL_RIDE_ALL_ROADS") != nullptr;
+  std::vector<int> stages{1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 31, 40};
+  int designed = 8, inWindow = 0;
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    const int stageNumber = stages[i];
     SCOPED_TRACE(stageNumber);
     TearDown();
     SetUp();
     int revives = 0;
     const double t = RideCourse(stageNumber, 600.0f, revives);
-    roads = static_cast<int>(RoadController::Instance->listRoadLevels.size());
+    if (i == 0) {
+      const int roads = static_cast<int>(RoadController::Instance->listRoadLevels.size());
+      designed = std::min(designed, roads);
+      if (all) {
+        stages.resize(1);
+        for (int s = 2; s <= roads; ++s) stages.push_back(s);
+      }
+    }
     const bool finished = player->gameState == GameState::Finish;
-    std::printf("road of stage %d: %s after %.1f s, %d revives, the wheel left the road %d times\n", stageNumber,
-                finished ? "the goal" : "no goal", t, revives, hops);
-    if (finished && t >= 35.0 && t <= 95.0) ++inWindow;
+    std::printf("road of stage %d: %s after %.1f s, %d revives, the wheel left the road %d times\n",
+                stageNumber, finished ? "the goal" : "no goal", t, revives, hops);
+    if (stageNumber <= designed) {
+      if (finished && t >= 35.0 && t <= 95.0) ++inWindow;
+    } else {
+      // A drawn road is won with a steady finger, without a fall, in about a designed road's time.
+      EXPECT_TRUE(finished);
+      EXPECT_EQ(revives, 0);
+      EXPECT_GE(t, 35.0);
+      EXPECT_LE(t, 95.0);
+    }
     // He leans with the road's slope at most, never over.
     EXPECT_LT(engine::AngleBetween(unicycle->transform().up(), glm::vec3(0, 1, 0)), 30.0f);
   }
-  EXPECT_GE(inWindow * 4, roads * 3) << inWindow << " of " << roads << " roads in 35..95 s";
+  // Most designed roads land in the window (one being reworked may not).
+  EXPECT_GE(inWindow * 4, designed * 3) << inWindow << " of " << designed << " designed roads in 35..95 s";
 }
 
 }  // namespace
