@@ -100,13 +100,6 @@ std::optional<std::vector<std::uint8_t>> Resources::ReadBytes(std::string_view r
   return bytes;
 }
 
-std::optional<MappedBytes> Resources::MapBytes(std::string_view resourcePath,
-                                               const std::vector<std::string>& extensions) {
-  auto file = Locate(resourcePath, extensions);
-  if (!file) return std::nullopt;
-  return MappedBytes::Open(*file);
-}
-
 std::optional<nlohmann::json> Resources::LoadJson(std::string_view resourcePath) {
   if (auto it = State().made.find(resourcePath); it != State().made.end()) return it->second;
   auto bytes = ReadBytes(resourcePath, {".json"});

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/mapped_bytes.h"
 #include "engine/content/material.h"
 #include "engine/content/mesh.h"
 
@@ -29,10 +28,6 @@ class Resources {
                                                      const std::vector<std::string>& extensions);
   static std::optional<std::vector<std::uint8_t>> ReadBytes(std::string_view resourcePath,
                                                             const std::vector<std::string>& extensions);
-  // The file mapped into memory rather than read. Only for files nothing rewrites while the game
-  // runs: a mapped file cut under it faults on the next read (fonts are read for that reason).
-  static std::optional<MappedBytes> MapBytes(std::string_view resourcePath,
-                                             const std::vector<std::string>& extensions);
   // A JSON data asset, read afresh (the content kinds cache what they build from it, so the
   // parsed text is not kept); on a missing or malformed file logs an error naming it and returns
   // nothing.

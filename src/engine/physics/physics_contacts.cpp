@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world_state.h"
 #include "engine/physics/rigid_body.h"
 
@@ -18,11 +19,8 @@ namespace {
 // A shape resting on another sits within a hair of it, on either side; contact callbacks count
 // that as touching so a wheel at rest does not flicker in and out.
 constexpr float kTouching = 1.0e-3f;
-// A pair already in touch stays so until its gap opens past this: under a light load (a wheel
-// rolling over a brow below its lift-off speed) the solver lets a resting contact rise a hair off
-// the surface and settle back, which is no lift-off; a real one opens the gap past it in a step
-// or two.
-constexpr float kStillTouching = 1.0e-2f;
+// A pair already in touch stays so until its gap opens past kContactHold (a real lift-off opens it
+// past that in a step or two).
 
 bool IsMeshTriangle(const btCollisionObjectWrapper* w) {
   return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
@@ -216,7 +214,7 @@ void ReportContacts(PhysicsWorld::Impl& impl) {
     // the child each point belongs to, so each collider gets its own contact.
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      if (pt.getDistance() > kStillTouching) continue;
+      if (pt.getDistance() > kContactHold) continue;
       Collider* a = ColliderAt(m->getBody0(), pt.m_index0);
       Collider* b = ColliderAt(m->getBody1(), pt.m_index1);
       if (!a || !b || a == b) continue;

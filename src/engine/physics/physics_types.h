@@ -20,6 +20,10 @@ constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
 // The world's gravity unless told otherwise, downwards, in units per second squared.
 constexpr float kStandardGravity = 9.81f;
+// A pair of colliders already in touch counts as touching until the gap between them opens past
+// this: under a light load (a wheel rolling over a brow below its lift-off speed) the solver lets
+// a resting contact rise a hair off the surface and settle back, which is no lift-off.
+constexpr float kContactHold = 1.0e-2f;
 
 struct Ray {
   glm::vec3 origin{0.0f};

@@ -35,7 +35,7 @@ inline const float kMaxJointKinkDegrees = static_cast<float>(
     std::asin(std::sqrt(2.0 * kGravity * kMaxSeamStep) / kSpeedCap) * 180.0 / 3.14159265358979);
 // The physics keeps a wheel in touch with the road until the gap under it opens past 1 cm (its
 // contacts' own hold): a hop no higher keeps its contact, and its grip, as on a smooth road.
-inline constexpr float kContactHold = 0.01f;
+inline constexpr float kContactHold = engine::kContactHold;
 // Over a crest the same kink throws the wheel up instead, into a hop of (kSpeedCap x sin(kink))^2
 // / 2g: kept within the contact's hold, a joint rides as the road it joins (about 0.73 degrees,
 // 0.0127 of grade).
